@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Tillwise needs (only those missing), then
+# configures and builds it into ./build. Safe to run again: it does only what
+# has changed. Usage: scripts/setup.sh [extra packages...]
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$here/build"
+
+packages=(
+    build-essential cmake pkg-config
+    qt6-base-dev qt6-qpa-plugins qt6-multimedia-dev qt6-speech-dev
+    qt6-speech-flite-plugin qt6-speech-speechd-plugin
+    qt6-declarative-dev libqt6svg6-dev qt6-tools-dev
+    libzip-dev libgl1-mesa-dev
+    fonts-dejavu-core fonts-liberation2
+    "$@"
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$package")
+    fi
+done
+
+if [ "${#missing[@]}" -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    sudo=""
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo="sudo"
+    fi
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+cmake --build "$build" -j "$(nproc)"

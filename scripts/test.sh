@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Tillwise and its tests, and runs every test.
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# poppler-utils reads printed pages back; iproute2 builds the private network
+# in which the score report is sent.
+"$here/scripts/setup.sh" poppler-utils iproute2
+
+cd "$here/build"
+export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 LANG=C.UTF-8
+exec ctest --output-on-failure -j "$(nproc)"

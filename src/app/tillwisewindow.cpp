@@ -1,0 +1,104 @@
+#include "app/tillwisewindow.h"
+
+#include "app/menu.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QPainter>
+#include <QScreen>
+#include <QShortcut>
+
+namespace {
+
+// The window's own area: a background colour and an optional backdrop.
+class Surface : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QImage backdrop;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().color(QPalette::Window));
+        if (!backdrop.isNull())
+            painter.drawImage(QPoint(0, 0), backdrop);
+    }
+};
+
+} // namespace
+
+TillwiseWindow::TillwiseWindow(const Frame &frame)
+    : QMainWindow(nullptr)
+    , m_kind(frame.kind)
+    , m_surface(new Surface(this))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QString::fromUtf8(frame.title));
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint;
+    if (frame.closeBox)
+        flags |= Qt::WindowCloseButtonHint;
+    setWindowFlags(flags);
+
+    m_surface->setObjectName(QStringLiteral("surface"));
+    m_surface->setFixedSize(frame.width, frame.height);
+    QPalette palette = m_surface->palette();
+    palette.setColor(QPalette::Window, frame.background);
+    palette.setColor(QPalette::Base, Qt::white);
+    m_surface->setPalette(palette);
+    m_surface->setAutoFillBackground(false);
+    setCentralWidget(m_surface);
+    setMenuBar(Menu::instance().createMenuBar(this));
+    // A fixed central widget alone would leave the window resizable.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TillwiseWindow::setBackdrop(const QImage &picture)
+{
+    static_cast<Surface *>(m_surface)->backdrop = picture;
+    m_surface->update();
+}
+
+QImage TillwiseWindow::backdrop() const
+{
+    return static_cast<const Surface *>(m_surface)->backdrop;
+}
+
+void TillwiseWindow::centreOnScreen()
+{
+    adjustSize();
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void TillwiseWindow::setSurfaceHeight(int height)
+{
+    m_surface->setFixedHeight(height);
+    adjustSize();
+}
+
+void TillwiseWindow::setReturnButton(QAbstractButton *button)
+{
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto *shortcut = new QShortcut(QKeySequence(key), this);
+        connect(shortcut, &QShortcut::activated, button, [this, button] {
+            if (button->isVisibleTo(this) && button->isEnabled())
+                button->click();
+        });
+    }
+}
+
+void TillwiseWindow::closeEvent(QCloseEvent *event)
+{
+    if (!m_closed) {
+        m_closed = true;
+        Event_Close();
+    }
+    event->accept();
+}

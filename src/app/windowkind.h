@@ -1,0 +1,15 @@
+#pragma once
+
+enum class WindowKind {
+    Welcome,
+    ExerciseSelection,
+    IdentifyCoins,
+    CountCoins,
+    CountAllCoins,
+    GreaterLess,
+    AddMoney,
+    SubtractMoney,
+    Results,
+    Help,
+    About,
+};

@@ -1,0 +1,60 @@
+#include "app/wwelcome.h"
+
+#include "app/controls.h"
+#include "app/productinfo.h"
+#include "app/sessionstate.h"
+#include "app/windows.h"
+#include "cards/media.h"
+
+#include <QPushButton>
+
+namespace {
+
+constexpr ControlSpec kControls[] = {
+    {.name = "stVBox", .kind = ControlKind::StaticText, .left = 490, .top = 46, .width = 123, .height = 20, .text = "version"},
+    {.name = "PushButton1", .kind = ControlKind::PushButton, .left = 53, .top = 80, .width = 268, .height = 38, .text = "Begin"},
+    {.name = "Canvas1", .kind = ControlKind::Canvas, .left = -1, .top = 0, .width = 53, .height = 200},
+    {.name = "Canvas2", .kind = ControlKind::Canvas, .left = 625, .top = 1, .width = 53, .height = 200},
+    {.name = "StaticText1", .kind = ControlKind::StaticText, .left = 60, .top = 134, .width = 555, .height = 20,
+     .align = TextAlign::Centre, .fontSize = 10},
+};
+
+} // namespace
+
+wWelcome::wWelcome()
+    : TillwiseWindow({WindowKind::Welcome, "Welcome", 675, 155, false})
+{
+    buildControls(surface(), kControls);
+    stVBox = control<StaticText>("stVBox");
+    PushButton1 = control<QPushButton>("PushButton1");
+    Canvas1 = control<Canvas>("Canvas1");
+    Canvas2 = control<Canvas>("Canvas2");
+    StaticText1 = control<StaticText>("StaticText1");
+
+    setBackdrop(Media::titleScreen());
+    Canvas1->setBackdrop(Media::LColumn50x200());
+    Canvas2->setBackdrop(Media::RColumn50x200());
+    connect(PushButton1, &QPushButton::clicked, this, &wWelcome::PushButton1_Action);
+    setReturnButton(PushButton1);
+    centreOnScreen();
+}
+
+void wWelcome::Event_Open()
+{
+    StaticText1->setText(QString::fromUtf8(ProductInfo::kOwnershipNotice));
+    mAppearanceUpdate();
+    stVBox->setText(QString::fromLatin1(ProductInfo::kVersionText));
+}
+
+void wWelcome::mAppearanceUpdate()
+{
+    for (QWidget *c : {static_cast<QWidget *>(stVBox), static_cast<QWidget *>(StaticText1), static_cast<QWidget *>(PushButton1)})
+        applyFont(c, mGlobals.sTheFont, mGlobals.iTheFontSize);
+}
+
+void wWelcome::PushButton1_Action()
+{
+    Media::play(Media::myBeep());
+    Windows::show(WindowKind::ExerciseSelection);
+    close();
+}

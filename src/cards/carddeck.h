@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+// The two no-repeat decks over the fifty coin cards. Deck 1 serves every
+// drill and fills card 1's number, value and coin counts; deck 2 serves the
+// two-card drills and fills only card 2's number and value.
+
+// Draws one card from deck 1 or 2 and plays the NextCard sound once.
+void mGetRandCard(std::int32_t deck);
+
+// Draws until the card differs from the one the deck's slot held before, so
+// two questions in a row never show the same card.
+void freshDraw(std::int32_t deck);
+
+// Clears both decks' asked flags (entry 0 stays marked as "no card") and
+// zeroes both cards and the ten coin counts.
+void resetBothDecks();
+
+// Keeps the cards worth more than a dollar out of deck 1 for this cycle.
+void markOverADollarSet();
+
+inline constexpr int kOverADollarSet[] = {4, 7, 11, 12, 17, 18, 19, 20, 24, 40, 45, 46, 47, 50};

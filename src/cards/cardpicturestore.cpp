@@ -1,0 +1,127 @@
+#include "cards/cardpicturestore.h"
+
+#include "platform/quitting.h"
+#include "platform/services.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QtEndian>
+
+#include <zip.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kStoreEntries = 100;
+
+void fail(const char *message)
+{
+    if (services().messageBox)
+        services().messageBox->show(QString::fromLatin1(message));
+    quitApplication();
+}
+
+struct ZipCloser
+{
+    void operator()(zip_t *archive) const { zip_discard(archive); }
+};
+struct ZipFileCloser
+{
+    void operator()(zip_file_t *file) const { zip_fclose(file); }
+};
+
+// Reads the entry until libzip reports its end: only then has the entry's
+// checksum been compared, and a damaged entry reports an error instead of
+// handing back corrupted bytes.
+QByteArray readEntry(zip_t *archive, const QByteArray &name)
+{
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat(archive, name.constData(), ZIP_FL_ENC_GUESS, &stat) != 0)
+        return {};
+    std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen(archive, name.constData(), 0));
+    if (!file)
+        return {};
+    QByteArray bytes;
+    if ((stat.valid & ZIP_STAT_SIZE) && stat.size < (1u << 26))
+        bytes.reserve(qsizetype(stat.size));
+    char chunk[65536];
+    for (;;) {
+        const zip_int64_t got = zip_fread(file.get(), chunk, sizeof chunk);
+        if (got < 0)
+            return {};
+        if (got == 0)
+            break;
+        bytes.append(chunk, qsizetype(got));
+    }
+    return bytes;
+}
+
+} // namespace
+
+QString cardEntryName(const QString &pictureName)
+{
+    for (int n = 1; n <= kStoreEntries; ++n) {
+        if (pictureName == QLatin1String("Picture") + QString::number(n))
+            return QStringLiteral("p%1.bmp").arg(n);
+    }
+    return {};
+}
+
+QString cardStorePath()
+{
+    if (!services().files)
+        return {};
+    const QString folder = services().files->packageFolder();
+    if (folder.isEmpty())
+        return {};
+    return QDir(folder).filePath(QStringLiteral("Tillwise.app/Contents/Resources/TillwiseResources"));
+}
+
+QImage decodeBmp(const QByteArray &bytes)
+{
+    // File header (14 bytes) and the start of the info header.
+    if (bytes.size() < 30 || !bytes.startsWith("BM"))
+        return {};
+    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
+    const qint64 declaredSize = qFromLittleEndian<quint32>(data + 2);
+    const qint64 pixelOffset = qFromLittleEndian<quint32>(data + 10);
+    const quint32 infoSize = qFromLittleEndian<quint32>(data + 14);
+    qint64 needed = declaredSize;
+    if (infoSize >= 40 && bytes.size() >= 34) {
+        const qint64 width = qFromLittleEndian<qint32>(data + 18);
+        const qint64 height = qAbs(qint64(qFromLittleEndian<qint32>(data + 22)));
+        const int bitCount = qFromLittleEndian<quint16>(data + 28);
+        const quint32 compression = qFromLittleEndian<quint32>(data + 30);
+        if (compression == 0 /* BI_RGB */ && width > 0 && bitCount > 0) {
+            const qint64 stride = ((width * bitCount + 31) / 32) * 4;
+            needed = qMax(needed, pixelOffset + stride * height);
+        }
+    }
+    if (needed <= 0 || bytes.size() < needed)
+        return {};
+    return QImage::fromData(bytes, "BMP");
+}
+
+QImage mMacLoadPicture(const QString &pictureName)
+{
+    const QByteArray entry = cardEntryName(pictureName).toUtf8();
+
+    const QString path = cardStorePath();
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        fail(kStoreMissingMessage);
+        return {};
+    }
+
+    int error = 0;
+    std::unique_ptr<zip_t, ZipCloser> archive(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
+    if (!archive) {
+        fail(error == ZIP_ER_NOENT ? kStoreMissingMessage : kStoreUnreadableMessage);
+        return {};
+    }
+
+    const QByteArray bytes = entry.isEmpty() ? QByteArray() : readEntry(archive.get(), entry);
+    archive.reset();
+    return decodeBmp(bytes);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+// The card pictures live in one container file inside the application
+// package, read afresh for every question: nothing is cached.
+
+// "Picture1" to "Picture100" become "p1.bmp" to "p100.bmp"; any other name
+// maps to no entry (an empty name).
+QString cardEntryName(const QString &pictureName);
+
+// The store's fixed place, starting from the folder that holds the package.
+QString cardStorePath();
+
+// Opens the store, reads the named picture's entry to its end (so its
+// checksum is verified), closes the store and decodes the bytes. A missing or
+// unopenable store is fatal: the message is shown and the program quits. A
+// missing, damaged or undecodable entry gives a null picture.
+QImage mMacLoadPicture(const QString &pictureName);
+
+// Decodes BMP bytes, refusing a file shorter than its own header says: Qt
+// would decode a truncated bitmap into a full-size picture of garbage rows.
+QImage decodeBmp(const QByteArray &bytes);
+
+inline constexpr const char *kStoreMissingMessage =
+    "Tillwise Resources not found.  Please reinstall from original download. [M8244A]";
+inline constexpr const char *kStoreUnreadableMessage =
+    "Unable to open Tillwise Resources.  Please reinstall from original download.  [M8244B]";

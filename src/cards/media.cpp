@@ -1,0 +1,119 @@
+#include "cards/media.h"
+
+#include "platform/services.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+
+namespace Media {
+namespace {
+
+struct SoundSlot
+{
+    bool tried = false;
+    std::shared_ptr<Sound> sound;
+};
+
+struct TextSlot
+{
+    bool tried = false;
+    QByteArray text;
+};
+
+struct Cache
+{
+    QHash<QString, QImage> pictures;
+    QHash<QString, SoundSlot> sounds;
+    QHash<QString, TextSlot> texts;
+};
+
+Cache &cache()
+{
+    static Cache instance;
+    return instance;
+}
+
+QString resourcePath(const QString &fileName)
+{
+    if (!services().files)
+        return {};
+    const QString folder = services().files->resourceFolder();
+    if (folder.isEmpty())
+        return {};
+    return QDir(folder).filePath(fileName);
+}
+
+QImage picture(const QString &fileName)
+{
+    QImage &slot = cache().pictures[fileName];
+    if (slot.isNull()) {
+        const QString path = resourcePath(fileName);
+        if (!path.isEmpty())
+            slot = QImage(path); // read by content: the pictures are PNG bytes under their classic names
+    }
+    return slot;
+}
+
+std::shared_ptr<Sound> sound(const QString &fileName)
+{
+    SoundSlot &slot = cache().sounds[fileName];
+    if (!slot.tried) {
+        slot.tried = true;
+        const QString path = resourcePath(fileName);
+        if (!path.isEmpty() && services().audio)
+            slot.sound = services().audio->load(path);
+    }
+    return slot.sound;
+}
+
+QByteArray text(const QString &fileName)
+{
+    TextSlot &slot = cache().texts[fileName];
+    if (!slot.tried) {
+        slot.tried = true;
+        const QString path = resourcePath(fileName);
+        QFile file(path);
+        if (!path.isEmpty() && file.open(QIODevice::ReadOnly))
+            slot.text = file.readAll();
+    }
+    return slot.text;
+}
+
+} // namespace
+
+QImage LColumn50x200() { return picture(QStringLiteral("LColumn50x200.pict")); }
+QImage RColumn50x200() { return picture(QStringLiteral("RColumn50x200.pict")); }
+QImage titleScreen() { return picture(QStringLiteral("titleScreen.pict")); }
+QImage aboutTitle() { return picture(QStringLiteral("aboutTitle.pict")); }
+QImage topOfDollar() { return picture(QStringLiteral("topOfDollar.pict")); }
+QImage pListenButton_th1() { return picture(QStringLiteral("pListenButton_th1.bmp")); }
+QImage pAwardStarPrint() { return picture(QStringLiteral("pAwardStarPrint.pict")); }
+
+std::shared_ptr<Sound> CorrectAnswer() { return sound(QStringLiteral("CorrectAnswer.wav")); }
+std::shared_ptr<Sound> WrongAnswer() { return sound(QStringLiteral("WrongAnswer.wav")); }
+std::shared_ptr<Sound> myBeep() { return sound(QStringLiteral("myBeep.wav")); }
+std::shared_ptr<Sound> NextCard() { return sound(QStringLiteral("NextCard.wav")); }
+std::shared_ptr<Sound> chime() { return sound(QStringLiteral("chime.wav")); }
+
+QByteArray ReadMeFirst0() { return text(QStringLiteral("ReadMeFirst0.txt")); }
+QByteArray ReadMeFirstMac1() { return text(QStringLiteral("ReadMeFirstMac1.txt")); }
+QByteArray ReadMeFirstMac2() { return text(QStringLiteral("ReadMeFirstMac2.txt")); }
+QByteArray ReadMeFirstMac3() { return text(QStringLiteral("ReadMeFirstMac3.txt")); }
+QByteArray ReadMeFirstMac4() { return text(QStringLiteral("ReadMeFirstMac4.txt")); }
+QByteArray ReadMeFirst6() { return text(QStringLiteral("ReadMeFirst6.txt")); }
+QByteArray ReadMeFirst7() { return text(QStringLiteral("ReadMeFirst7.txt")); }
+QByteArray ReadMeFirstMac8() { return text(QStringLiteral("ReadMeFirstMac8.txt")); }
+
+void play(const std::shared_ptr<Sound> &sound)
+{
+    if (sound)
+        sound->play();
+}
+
+void clearCache()
+{
+    cache() = Cache{};
+}
+
+} // namespace Media

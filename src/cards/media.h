@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/audioservice.h"
+
+#include <QByteArray>
+#include <QImage>
+
+#include <memory>
+
+// The pictures, sounds and help texts of the application package's resource
+// folder, one accessor per item. Each loads its file on first use and keeps
+// it for the rest of the run, so every caller shares one object:
+// - a picture that failed to load is tried again on the next call;
+// - a sound or a help text is tried once, and keeps that result for good.
+namespace Media {
+
+QImage LColumn50x200();
+QImage RColumn50x200();
+QImage titleScreen();
+QImage aboutTitle();
+QImage topOfDollar();
+QImage pListenButton_th1();
+QImage pAwardStarPrint();
+
+std::shared_ptr<Sound> CorrectAnswer();
+std::shared_ptr<Sound> WrongAnswer();
+std::shared_ptr<Sound> myBeep();
+std::shared_ptr<Sound> NextCard();
+std::shared_ptr<Sound> chime();
+
+// Help texts, as stored in their files (no change of encoding); empty when
+// the file could not be read.
+QByteArray ReadMeFirst0();
+QByteArray ReadMeFirstMac1();
+QByteArray ReadMeFirstMac2();
+QByteArray ReadMeFirstMac3();
+QByteArray ReadMeFirstMac4();
+QByteArray ReadMeFirst6();
+QByteArray ReadMeFirst7();
+QByteArray ReadMeFirstMac8();
+
+// Plays the sound if it loaded; a missing sound simply stays silent.
+void play(const std::shared_ptr<Sound> &sound);
+
+// Empties every slot, as at process start. Tests run many sessions in one
+// process; the program itself never calls it.
+void clearCache();
+
+} // namespace Media

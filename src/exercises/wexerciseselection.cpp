@@ -1,0 +1,172 @@
+#include "exercises/wexerciseselection.h"
+
+#include "app/controls.h"
+#include "app/sessionstate.h"
+#include "app/windows.h"
+#include "cards/carddeck.h"
+#include "cards/media.h"
+#include "exercises/exercisecatalogue.h"
+
+#include <QButtonGroup>
+#include <QEvent>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+constexpr ControlSpec kControls[] = {
+    {.name = "GroupBox1", .kind = ControlKind::GroupBox, .left = 34, .top = 8, .width = 189, .height = 135, .text = "Step 1:  General Category"},
+    {.name = "RadioButton1", .kind = ControlKind::RadioButton, .left = 46, .top = 31, .width = 150, .height = 20, .text = "Identify Currency"},
+    {.name = "RadioButton2", .kind = ControlKind::RadioButton, .left = 46, .top = 57, .width = 150, .height = 20, .text = " Total Coins"},
+    {.name = "RadioButton3", .kind = ControlKind::RadioButton, .left = 46, .top = 83, .width = 150, .height = 20, .text = "Add Money"},
+    {.name = "RadioButton4", .kind = ControlKind::RadioButton, .left = 46, .top = 110, .width = 150, .height = 20, .text = "Subtract Money"},
+    {.name = "Canvas1", .kind = ControlKind::Canvas, .left = -18, .top = -10, .width = 47, .height = 205},
+    {.name = "Canvas2", .kind = ControlKind::Canvas, .left = 474, .top = 49, .width = 109, .height = 173},
+    {.name = "GroupBox2", .kind = ControlKind::GroupBox, .left = 236, .top = 8, .width = 240, .height = 135, .text = "Step 2:  Specific Drill"},
+    {.name = "RadioButton5", .kind = ControlKind::RadioButton, .left = 250, .top = 31, .width = 215, .height = 20, .visible = false},
+    {.name = "RadioButton6", .kind = ControlKind::RadioButton, .left = 250, .top = 57, .width = 215, .height = 20, .visible = false},
+    {.name = "RadioButton7", .kind = ControlKind::RadioButton, .left = 250, .top = 83, .width = 215, .height = 20, .visible = false},
+    {.name = "RadioButton8", .kind = ControlKind::RadioButton, .left = 250, .top = 110, .width = 215, .height = 20, .visible = false},
+    {.name = "PushButton1", .kind = ControlKind::PushButton, .left = 63, .top = 154, .width = 375, .height = 20, .text = "Begin", .visible = false},
+};
+
+// What each category does to the four drill buttons: caption, shown, and
+// enabled where the category says so (absent: the button keeps its state).
+struct DrillButtonState
+{
+    const char *caption;
+    bool shown;
+    int enabled; // 1 enable, 0 disable, -1 leave as it is
+};
+
+constexpr DrillButtonState kDrillButtons[4][4] = {
+    {{"Heads Up Coins", true, 1}, {"Tails Up Coins", true, 1}, {"Mixed Coins", true, 1}, {"", false, 0}},
+    {{"Specific Coins", true, 1}, {"Less Than A Dollar", true, 1}, {"Any Amount", true, 1}, {"Greater or Less Than", true, 1}},
+    {{"Less Than A Dollar", true, 1}, {"Any Amount", true, 1}, {"", false, -1}, {"", false, -1}},
+    {{"Less Than A Dollar", true, -1}, {"Any Amount", true, -1}, {"", false, -1}, {"", false, -1}},
+};
+
+} // namespace
+
+wExerciseSelection::wExerciseSelection()
+    : TillwiseWindow({WindowKind::ExerciseSelection, "Exercise Selection", 503, 185, false})
+{
+    buildControls(surface(), kControls);
+    GroupBox1 = control<QGroupBox>("GroupBox1");
+    GroupBox2 = control<QGroupBox>("GroupBox2");
+    RadioButton1 = control<QRadioButton>("RadioButton1");
+    RadioButton2 = control<QRadioButton>("RadioButton2");
+    RadioButton3 = control<QRadioButton>("RadioButton3");
+    RadioButton4 = control<QRadioButton>("RadioButton4");
+    RadioButton5 = control<QRadioButton>("RadioButton5");
+    RadioButton6 = control<QRadioButton>("RadioButton6");
+    RadioButton7 = control<QRadioButton>("RadioButton7");
+    RadioButton8 = control<QRadioButton>("RadioButton8");
+    Canvas1 = control<Canvas>("Canvas1");
+    Canvas2 = control<Canvas>("Canvas2");
+    PushButton1 = control<QPushButton>("PushButton1");
+
+    Canvas1->setBackdrop(Media::LColumn50x200());
+    Canvas2->setBackdrop(Media::RColumn50x200());
+
+    // The two boxes are independent radio groups.
+    m_categories = new QButtonGroup(this);
+    m_drills = new QButtonGroup(this);
+    for (int n = 1; n <= 8; ++n) {
+        QRadioButton *button = radio(n);
+        (n <= 4 ? m_categories : m_drills)->addButton(button, n);
+        button->installEventFilter(this);
+        connect(button, &QRadioButton::toggled, this, [this, n](bool checked) {
+            if (!checked)
+                return;
+            if (n <= 4)
+                categoryChosen(n);
+            else
+                drillChosen(n);
+        });
+    }
+    connect(PushButton1, &QPushButton::clicked, this, &wExerciseSelection::PushButton1_Action);
+    centreOnScreen();
+}
+
+QRadioButton *wExerciseSelection::radio(int number) const
+{
+    const std::array<QRadioButton *, 8> buttons{RadioButton1, RadioButton2, RadioButton3, RadioButton4,
+                                                RadioButton5, RadioButton6, RadioButton7, RadioButton8};
+    return buttons[static_cast<std::size_t>(number - 1)];
+}
+
+void wExerciseSelection::clearSelection(QButtonGroup *group)
+{
+    // An exclusive group refuses to uncheck its checked button.
+    group->setExclusive(false);
+    for (QAbstractButton *button : group->buttons())
+        button->setChecked(false);
+    group->setExclusive(true);
+}
+
+void wExerciseSelection::Event_Open()
+{
+    mAppearanceUpdate();
+    resetRound();
+    resetBothDecks();
+    clearSelection(m_categories);
+    clearSelection(m_drills);
+}
+
+void wExerciseSelection::mAppearanceUpdate()
+{
+    for (QWidget *c : {static_cast<QWidget *>(GroupBox1), static_cast<QWidget *>(GroupBox2), static_cast<QWidget *>(PushButton1)})
+        applyFont(c, mGlobals.sTheFont, mGlobals.iTheFontSize);
+    for (int n = 1; n <= 8; ++n)
+        applyFont(radio(n), mGlobals.sTheFont, mGlobals.iTheFontSize);
+}
+
+bool wExerciseSelection::eventFilter(QObject *watched, QEvent *event)
+{
+    // Every press on a radio button beeps; the button still takes the click.
+    if (event->type() == QEvent::MouseButtonPress && qobject_cast<QRadioButton *>(watched) != nullptr)
+        Media::play(Media::myBeep());
+    return TillwiseWindow::eventFilter(watched, event);
+}
+
+void wExerciseSelection::categoryChosen(int categoryButton)
+{
+    clearSelection(m_drills);
+    for (int i = 0; i < 4; ++i) {
+        const DrillButtonState &state = kDrillButtons[categoryButton - 1][i];
+        QRadioButton *button = radio(5 + i);
+        button->setText(QString::fromLatin1(state.caption));
+        button->setVisible(state.shown);
+        if (state.enabled >= 0)
+            button->setEnabled(state.enabled == 1);
+    }
+    PushButton1->setVisible(false);
+}
+
+void wExerciseSelection::drillChosen(int drillButton)
+{
+    if (radio(drillButton)->isChecked() && PushButton1->isHidden())
+        PushButton1->setVisible(true);
+}
+
+void wExerciseSelection::PushButton1_Action()
+{
+    Media::play(Media::myBeep());
+    int category = 0;
+    for (int n = 1; n <= 4 && category == 0; ++n)
+        category = radio(n)->isChecked() ? n : 0;
+    int drill = 0;
+    for (int n = 5; n <= 8 && drill == 0; ++n)
+        drill = radio(n)->isChecked() ? n : 0;
+    const Exercise *exercise = findExercise(category, drill);
+    if (exercise == nullptr)
+        return;
+    mGlobals.sExerciseString = QString::fromLatin1(exercise->code);
+    // Stay here when the drill cannot be opened, rather than leave the pupil
+    // with no window at all.
+    if (Windows::show(exercise->window) == nullptr)
+        return;
+    close();
+}

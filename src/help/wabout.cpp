@@ -1,0 +1,86 @@
+#include "help/wabout.h"
+
+#include "app/controls.h"
+#include "app/productinfo.h"
+#include "app/sessionstate.h"
+#include "cards/media.h"
+#include "platform/services.h"
+
+#include <QUrl>
+
+namespace {
+
+constexpr QRgb kLinkRed = 0xffed181e;
+
+constexpr ControlSpec kControls[] = {
+    {.name = "Canvas1", .kind = ControlKind::Canvas, .left = 2, .top = 0, .width = 445, .height = 72},
+    {.name = "StaticText1", .kind = ControlKind::StaticText, .left = 14, .top = 67, .width = 225, .height = 20, .text = "-"},
+    {.name = "StaticText2", .kind = ControlKind::StaticText, .left = 14, .top = 190, .width = 450, .height = 20,
+     .text = ProductInfo::kMakerLine},
+    {.name = "StaticText3", .kind = ControlKind::StaticText, .left = 14, .top = 135, .width = 202, .height = 20,
+     .text = "Send questions or comments to"},
+    {.name = "StaticText4", .kind = ControlKind::StaticText, .left = 204, .top = 135, .width = 225, .height = 20,
+     .text = ProductInfo::kSupportEmail, .colour = kLinkRed, .underline = true},
+    {.name = "StaticText5", .kind = ControlKind::StaticText, .left = 14, .top = 155, .width = 300, .height = 20,
+     .text = "Check for info and updates online at "},
+    {.name = "Canvas2", .kind = ControlKind::Canvas, .left = -49, .top = 249, .width = 316, .height = 25},
+    {.name = "stIllustrated", .kind = ControlKind::StaticText, .left = 14, .top = 93, .width = 432, .height = 43},
+    {.name = "StaticText6", .kind = ControlKind::StaticText, .left = 14, .top = 169, .width = 310, .height = 20,
+     .text = ProductInfo::kHomePage, .colour = kLinkRed, .underline = true},
+    {.name = "stTallyportInfo", .kind = ControlKind::StaticText, .left = 14, .top = 218, .width = 432, .height = 44,
+     .text = "Tallyport Info "},
+};
+
+void openAddress(const QString &address)
+{
+    if (services().system)
+        services().system->openUrl(QUrl(address));
+}
+
+} // namespace
+
+wAbout::wAbout()
+    : TillwiseWindow({WindowKind::About, "About", 455, 271, true})
+{
+    buildControls(surface(), kControls);
+    Canvas1 = control<Canvas>("Canvas1");
+    StaticText1 = control<StaticText>("StaticText1");
+    StaticText2 = control<StaticText>("StaticText2");
+    StaticText3 = control<StaticText>("StaticText3");
+    StaticText4 = control<StaticText>("StaticText4");
+    StaticText5 = control<StaticText>("StaticText5");
+    Canvas2 = control<Canvas>("Canvas2");
+    stIllustrated = control<StaticText>("stIllustrated");
+    StaticText6 = control<StaticText>("StaticText6");
+    stTallyportInfo = control<StaticText>("stTallyportInfo");
+
+    Canvas1->setBackdrop(Media::aboutTitle());
+    Canvas2->setBackdrop(Media::topOfDollar());
+    makeLink(StaticText4, [] { openAddress(QStringLiteral("mailto:") + QLatin1String(ProductInfo::kSupportEmail)); });
+    makeLink(StaticText6, [] { openAddress(QString::fromLatin1(ProductInfo::kHomePage)); });
+    makeLink(stTallyportInfo, [] { openAddress(QString::fromLatin1(ProductInfo::kTallyportPage)); });
+    centreOnScreen();
+}
+
+void wAbout::Event_Open()
+{
+    mAppearanceUpdate();
+    StaticText1->setText(QString::fromLatin1(ProductInfo::kVersionText));
+    StaticText2->setText(QString::fromUtf8(ProductInfo::kMakerLine));
+    stIllustrated->setText(QString::fromUtf8(ProductInfo::kGraphicsCredit) + QLatin1Char('\n')
+                           + QString::fromUtf8(ProductInfo::kSoftwareCredit));
+    QFont font = stTallyportInfo->font();
+    font.setBold(mGlobals.bTallyportActive);
+    stTallyportInfo->setFont(font);
+    if (mGlobals.bTallyportActive)
+        stTallyportInfo->setText(QStringLiteral("Tallyport compatibility is active."));
+    else
+        stTallyportInfo->setText(QStringLiteral("Collect score results automatically with Tallyport.\n")
+                                 + QLatin1String(ProductInfo::kTallyportPage));
+}
+
+void wAbout::mAppearanceUpdate()
+{
+    for (StaticText *label : {stTallyportInfo, StaticText2, StaticText6, StaticText5, StaticText3, StaticText4, stIllustrated, StaticText1})
+        applyFont(label, mGlobals.sTheFont, mGlobals.iTheFontSize);
+}

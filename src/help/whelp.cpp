@@ -1,0 +1,109 @@
+#include "help/whelp.h"
+
+#include "app/controls.h"
+#include "app/productinfo.h"
+#include "app/sessionstate.h"
+#include "cards/media.h"
+#include "platform/services.h"
+
+#include <QStringDecoder>
+#include <QTextEdit>
+#include <QUrl>
+
+namespace {
+
+constexpr QRgb kLinkBlue = 0xff0000ff;
+constexpr QRgb kLinkRed = 0xffff0000;
+
+constexpr ControlSpec kControls[] = {
+    {.name = "EditField1", .kind = ControlKind::TextArea, .left = 201, .top = 8, .width = 493, .height = 461},
+    {.name = "StaticText1", .kind = ControlKind::StaticText, .left = 201, .top = 473, .width = 493, .height = 20, .text = "-",
+     .align = TextAlign::Centre, .colour = kLinkRed, .underline = true},
+    {.name = "StaticText2", .kind = ControlKind::StaticText, .left = 20, .top = 32, .width = 175, .height = 20,
+     .text = "General Information", .colour = kLinkBlue, .underline = true},
+    {.name = "StaticText3", .kind = ControlKind::StaticText, .left = 20, .top = 62, .width = 175, .height = 20,
+     .text = "System Requirements", .colour = kLinkBlue, .underline = true},
+    {.name = "StaticText4", .kind = ControlKind::StaticText, .left = 20, .top = 92, .width = 175, .height = 20,
+     .text = "What's new in this version?", .colour = kLinkBlue, .underline = true},
+    {.name = "StaticText5", .kind = ControlKind::StaticText, .left = 20, .top = 122, .width = 175, .height = 20,
+     .text = "Frequently Asked Questions", .colour = kLinkBlue, .underline = true},
+    {.name = "StaticText7", .kind = ControlKind::StaticText, .left = 20, .top = 182, .width = 175, .height = 20,
+     .text = "Support", .colour = kLinkBlue, .underline = true},
+    {.name = "StaticText8", .kind = ControlKind::StaticText, .left = 20, .top = 212, .width = 175, .height = 20,
+     .text = "Use and Distribution", .colour = kLinkBlue, .underline = true},
+    {.name = "StaticText9", .kind = ControlKind::StaticText, .left = 20, .top = 242, .width = 175, .height = 20,
+     .text = "Other Titles", .colour = kLinkBlue, .underline = true},
+    {.name = "Canvas1", .kind = ControlKind::Canvas, .left = 65, .top = 319, .width = 100, .height = 106},
+};
+
+struct Topic
+{
+    const char *label;
+    QByteArray (*loader)();
+};
+
+constexpr Topic kTopics[] = {
+    {"StaticText2", &Media::ReadMeFirstMac1}, {"StaticText3", &Media::ReadMeFirstMac2},
+    {"StaticText4", &Media::ReadMeFirstMac3}, {"StaticText5", &Media::ReadMeFirstMac4},
+    {"StaticText7", &Media::ReadMeFirst6},    {"StaticText8", &Media::ReadMeFirst7},
+    {"StaticText9", &Media::ReadMeFirstMac8},
+};
+
+} // namespace
+
+QString helpTextForDisplay(const QByteArray &stored)
+{
+    auto decoder = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder(stored);
+    if (decoder.hasError())
+        text = QString::fromLatin1(stored);
+    return text;
+}
+
+wHelp::wHelp()
+    : TillwiseWindow({WindowKind::Help, "Help", 700, 500, true})
+{
+    buildControls(surface(), kControls);
+    EditField1 = control<QTextEdit>("EditField1");
+    StaticText1 = control<StaticText>("StaticText1");
+    StaticText2 = control<StaticText>("StaticText2");
+    StaticText3 = control<StaticText>("StaticText3");
+    StaticText4 = control<StaticText>("StaticText4");
+    StaticText5 = control<StaticText>("StaticText5");
+    StaticText7 = control<StaticText>("StaticText7");
+    StaticText8 = control<StaticText>("StaticText8");
+    StaticText9 = control<StaticText>("StaticText9");
+    Canvas1 = control<Canvas>("Canvas1");
+
+    EditField1->setFrameShape(QFrame::Box);
+    EditField1->setFocusPolicy(Qt::ClickFocus);
+    Canvas1->setBackdrop(Media::RColumn50x200());
+    for (const Topic &topic : kTopics) {
+        auto *label = control<StaticText>(topic.label);
+        makeLink(label, [this, loader = topic.loader] { showTopic(loader); });
+    }
+    makeLink(StaticText1, [] {
+        if (services().system)
+            services().system->openUrl(QUrl(QString::fromLatin1(ProductInfo::kHomePage)));
+    });
+}
+
+void wHelp::Event_Open()
+{
+    mAppearanceUpdate();
+    EditField1->setPlainText(helpTextForDisplay(Media::ReadMeFirst0()));
+}
+
+void wHelp::mAppearanceUpdate()
+{
+    applyFont(EditField1, mGlobals.sTheFont, mGlobals.iTheFontSize + 2);
+    applyFont(StaticText1, mGlobals.sTheFont, mGlobals.iTheFontSize + 2);
+    StaticText1->setText(QString::fromLatin1(ProductInfo::kHomePage));
+    for (const Topic &topic : kTopics)
+        applyFont(control<StaticText>(topic.label), mGlobals.sTheFont, mGlobals.iTheFontSize);
+}
+
+void wHelp::showTopic(QByteArray (*loader)())
+{
+    EditField1->setPlainText(helpTextForDisplay(loader()));
+}

@@ -1,0 +1,47 @@
+#include "app/app.h"
+#include "platform/qtservices.h"
+#include "registerwindows.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+namespace {
+
+// Qt aborts with a long diagnostic when it cannot reach a display; say it
+// plainly instead.
+bool displayAvailable()
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return true;
+#if defined(Q_OS_LINUX) || defined(Q_OS_FREEBSD)
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+#else
+    return true;
+#endif
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (!displayAvailable()) {
+        std::fputs("Tillwise needs a graphical display to show its windows, and none was found (DISPLAY is not set).\n",
+                   stderr);
+        return 1;
+    }
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tillwise"));
+    QApplication::setApplicationVersion(QStringLiteral("2.2"));
+    // The program ends only when the pupil quits, never because the last
+    // window of a hand-over closed.
+    QApplication::setQuitOnLastWindowClosed(false);
+    installFontSubstitutions();
+    installServices(makeQtServices());
+    registerWindows();
+
+    app tillwise;
+    if (!tillwise.start())
+        return 0;
+    return application.exec();
+}

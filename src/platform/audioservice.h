@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+// A loaded sound. Callers play it without waiting, and the drills ask it
+// whether it is still playing so they can wait for the end.
+class Sound
+{
+public:
+    virtual ~Sound() = default;
+    virtual void play() = 0;
+    virtual void stop() = 0;
+    virtual bool isPlaying() const = 0;
+    // Length of the recording, read from the file, so a wait can be bounded
+    // even where the audio device never reports the end.
+    virtual int lengthMs() const = 0;
+};
+
+class AudioService
+{
+public:
+    virtual ~AudioService() = default;
+    // Returns nothing when the file is missing or is not a sound we can play.
+    virtual std::shared_ptr<Sound> load(const QString &path) = 0;
+};
+
+// Waits until the sound has stopped, or until its length plus a margin has
+// passed, whichever comes first, then stops it. Events keep flowing during the
+// wait; callers guard their own input with a busy flag.
+void waitUntilFinished(Sound *sound, int marginMs = 300);

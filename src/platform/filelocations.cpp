@@ -1,0 +1,22 @@
+#include "platform/filelocations.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+QString FileLocations::resourceFolder() const
+{
+    QDir dir = QFileInfo(executablePath()).absoluteDir(); // Contents/MacOS
+    if (!dir.cdUp() || !dir.cd(QStringLiteral("Resources")))
+        return {};
+    return dir.absolutePath();
+}
+
+QString FileLocations::packageFolder() const
+{
+    QDir dir = QFileInfo(executablePath()).absoluteDir(); // Contents/MacOS
+    for (int level = 0; level < 3; ++level) {            // Contents, Tillwise.app, its folder
+        if (!dir.cdUp())
+            return {};
+    }
+    return dir.absolutePath();
+}

@@ -1,0 +1,45 @@
+#include "platform/qtprintservice.h"
+
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace {
+
+// Owns the printer and its painter; ending the painter prints the page.
+class PrinterPage final : public PageSurface
+{
+public:
+    explicit PrinterPage(std::unique_ptr<QPrinter> printer)
+        : m_printer(std::move(printer))
+        , m_painter(m_printer.get())
+        , m_surface(m_painter)
+    {
+        const qreal scale = m_printer->resolution() / 72.0;
+        m_painter.scale(scale, scale);
+    }
+    ~PrinterPage() override { m_painter.end(); }
+
+    void drawPicture(QPointF topLeft, const QImage &picture) override { m_surface.drawPicture(topLeft, picture); }
+    void setTextStyle(const QString &family, int pointSize, const QColor &colour) override
+    {
+        m_surface.setTextStyle(family, pointSize, colour);
+    }
+    void drawText(QPointF baseline, const QString &text) override { m_surface.drawText(baseline, text); }
+
+private:
+    std::unique_ptr<QPrinter> m_printer;
+    QPainter m_painter;
+    PainterPageSurface m_surface;
+};
+
+} // namespace
+
+std::unique_ptr<PageSurface> QtPrintService::openPrintDialog()
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    QPrintDialog dialog(printer.get());
+    if (dialog.exec() != QDialog::Accepted)
+        return nullptr;
+    return std::make_unique<PrinterPage>(std::move(printer));
+}

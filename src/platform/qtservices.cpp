@@ -1,0 +1,94 @@
+#include "platform/qtservices.h"
+
+#include "platform/qtaudioservice.h"
+#include "platform/qtprintservice.h"
+#include "platform/qtspeech.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDesktopServices>
+#include <QFont>
+#include <QLocale>
+#include <QMessageBox>
+#include <QOperatingSystemVersion>
+#include <QRandomGenerator>
+#include <QTime>
+#include <QTimer>
+
+namespace {
+
+class QtMessageBox final : public MessageBox
+{
+public:
+    void show(const QString &sentence) override
+    {
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Tillwise"), sentence, QMessageBox::Ok,
+                        QApplication::activeWindow());
+        box.exec();
+    }
+};
+
+class QtSystemServices final : public SystemServices
+{
+public:
+    std::optional<int> osVersion() override
+    {
+#ifdef Q_OS_MACOS
+        // Packs the version the way the classic "sysv" selector does:
+        // 10.7.0 becomes 0x1070.
+        const QOperatingSystemVersion v = QOperatingSystemVersion::current();
+        const auto digit = [](int n) { return qBound(0, n, 15); };
+        return ((v.majorVersion() / 10) << 12) | ((v.majorVersion() % 10) << 8) | (digit(v.minorVersion()) << 4)
+               | digit(qMax(0, v.microVersion()));
+#else
+        return std::nullopt;
+#endif
+    }
+    QString shortDate() override { return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat); }
+    QString shortTime() override { return QLocale::system().toString(QTime::currentTime(), QLocale::ShortFormat); }
+    bool openUrl(const QUrl &url) override { return QDesktopServices::openUrl(url); }
+    void quit() override
+    {
+        // Queued, so a quit asked for before the event loop runs still ends it.
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    }
+};
+
+class QtRandomSource final : public RandomSource
+{
+public:
+    double nextDouble() override { return m_generator.generateDouble(); }
+
+private:
+    QRandomGenerator m_generator = QRandomGenerator::securelySeeded();
+};
+
+class QtFileLocations final : public FileLocations
+{
+public:
+    QString executablePath() const override { return QCoreApplication::applicationFilePath(); }
+};
+
+} // namespace
+
+std::unique_ptr<Services> makeQtServices()
+{
+    auto s = std::make_unique<Services>();
+    s->audio = std::make_unique<QtAudioService>();
+    s->speech = std::make_unique<QtSpeech>();
+    s->messageBox = std::make_unique<QtMessageBox>();
+    s->printing = std::make_unique<QtPrintService>();
+    s->system = std::make_unique<QtSystemServices>();
+    s->random = std::make_unique<QtRandomSource>();
+    s->files = std::make_unique<QtFileLocations>();
+    return s;
+}
+
+void installFontSubstitutions()
+{
+    const QStringList sans{QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"), QStringLiteral("FreeSans")};
+    QFont::insertSubstitutions(QStringLiteral("Geneva"), sans);
+    QFont::insertSubstitutions(QStringLiteral("Charcoal"), {QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+}

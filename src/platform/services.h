@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/audioservice.h"
+#include "platform/filelocations.h"
+#include "platform/messagebox.h"
+#include "platform/printing.h"
+#include "platform/randomsource.h"
+#include "platform/speech.h"
+#include "platform/systemservices.h"
+
+#include <memory>
+
+// Everything the program needs from the machine, reached through one object
+// installed at start-up. The program installs the Qt implementations; tests
+// install recording fakes.
+struct Services
+{
+    std::unique_ptr<AudioService> audio;
+    std::unique_ptr<Speech> speech;
+    std::unique_ptr<MessageBox> messageBox;
+    std::unique_ptr<PrintService> printing;
+    std::unique_ptr<SystemServices> system;
+    std::unique_ptr<RandomSource> random;
+    std::unique_ptr<FileLocations> files;
+};
+
+Services &services();
+// Replaces the installed services; returns the previous ones.
+std::unique_ptr<Services> installServices(std::unique_ptr<Services> next);

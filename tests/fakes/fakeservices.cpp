@@ -1,0 +1,118 @@
+#include "fakeservices.h"
+
+#include "platform/wavinfo.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+class FakeSound final : public Sound
+{
+public:
+    FakeSound(QString name, SoundLog &log, int lengthMs)
+        : m_name(std::move(name))
+        , m_log(log)
+        , m_lengthMs(lengthMs)
+    {
+    }
+    void play() override { m_log.played.append(m_name); }
+    void stop() override {}
+    bool isPlaying() const override { return false; }
+    int lengthMs() const override { return m_lengthMs; }
+
+private:
+    QString m_name;
+    SoundLog &m_log;
+    int m_lengthMs;
+};
+
+class RecordingPage final : public PageSurface
+{
+public:
+    explicit RecordingPage(FakePrintService &owner)
+        : m_owner(owner)
+    {
+    }
+    ~RecordingPage() override { m_owner.printedPages.append(m_operations); }
+    void drawPicture(QPointF topLeft, const QImage &picture) override
+    {
+        m_operations.append({PageOperation::Picture, topLeft, {}, 0, picture.size()});
+    }
+    void setTextStyle(const QString &family, int pointSize, const QColor &) override
+    {
+        m_operations.append({PageOperation::TextStyle, {}, family, pointSize, {}});
+    }
+    void drawText(QPointF baseline, const QString &text) override
+    {
+        m_operations.append({PageOperation::Text, baseline, text, 0, {}});
+    }
+
+private:
+    FakePrintService &m_owner;
+    QList<PageOperation> m_operations;
+};
+
+} // namespace
+
+std::shared_ptr<Sound> FakeAudioService::load(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    const int length = wavLengthMs(file.readAll());
+    if (length < 0)
+        return nullptr;
+    loaded.append(path);
+    return std::make_shared<FakeSound>(QFileInfo(path).fileName(), log, length);
+}
+
+std::unique_ptr<PageSurface> FakePrintService::openPrintDialog()
+{
+    ++dialogsOpened;
+    if (!confirm)
+        return nullptr;
+    return std::make_unique<RecordingPage>(*this);
+}
+
+double FakeRandomSource::nextDouble()
+{
+    ++drawn;
+    if (!script.empty()) {
+        const double value = script.front();
+        script.pop_front();
+        return value;
+    }
+    // splitmix64: plenty for spreading draws over fifty cards.
+    quint64 z = (m_state += 0x9e3779b97f4a7c15ull);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    z ^= z >> 31;
+    return double(z >> 11) / double(1ull << 53);
+}
+
+FakeServices::FakeServices()
+    : services(std::make_unique<Services>())
+{
+    auto a = std::make_unique<FakeAudioService>();
+    auto s = std::make_unique<FakeSpeech>();
+    auto m = std::make_unique<FakeMessageBox>();
+    auto p = std::make_unique<FakePrintService>();
+    auto y = std::make_unique<FakeSystemServices>();
+    auto r = std::make_unique<FakeRandomSource>();
+    auto f = std::make_unique<FakeFileLocations>();
+    audio = a.get();
+    speech = s.get();
+    messageBox = m.get();
+    printing = p.get();
+    system = y.get();
+    random = r.get();
+    files = f.get();
+    services->audio = std::move(a);
+    services->speech = std::move(s);
+    services->messageBox = std::move(m);
+    services->printing = std::move(p);
+    services->system = std::move(y);
+    services->random = std::move(r);
+    services->files = std::move(f);
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "platform/services.h"
+
+#include <QList>
+#include <QPointF>
+#include <QStringList>
+#include <QUrl>
+
+#include <deque>
+#include <optional>
+
+// Recording stand-ins for the machine's services. Tests read what was played,
+// spoken, shown, printed and opened.
+
+struct SoundLog
+{
+    QStringList played; // file names, in order
+};
+
+class FakeAudioService final : public AudioService
+{
+public:
+    std::shared_ptr<Sound> load(const QString &path) override;
+    SoundLog log;
+    QStringList loaded; // every path a sound was loaded from
+};
+
+class FakeSpeech final : public Speech
+{
+public:
+    void speak(const QString &text) override { spoken.append(text); }
+    QStringList spoken;
+};
+
+class FakeMessageBox final : public MessageBox
+{
+public:
+    void show(const QString &sentence) override { shown.append(sentence); }
+    QStringList shown;
+};
+
+// One recorded drawing operation on a page.
+struct PageOperation
+{
+    enum Kind { Picture, TextStyle, Text } kind;
+    QPointF at;
+    QString text;       // text drawn, or the font family
+    int pointSize = 0;
+    QSize pictureSize;
+};
+
+class FakePrintService final : public PrintService
+{
+public:
+    std::unique_ptr<PageSurface> openPrintDialog() override;
+    bool confirm = true;          // false: the pupil cancels the dialog
+    int dialogsOpened = 0;
+    QList<QList<PageOperation>> printedPages; // a page lands here when its surface is released
+};
+
+class FakeSystemServices final : public SystemServices
+{
+public:
+    std::optional<int> osVersion() override { return version; }
+    QString shortDate() override { return date; }
+    QString shortTime() override { return time; }
+    bool openUrl(const QUrl &url) override
+    {
+        opened.append(url);
+        return false;
+    }
+    void quit() override { ++quitCount; }
+
+    std::optional<int> version; // nothing: the query fails, as on Linux
+    QString date = QStringLiteral("12/12/26");
+    QString time = QStringLiteral("9:41 PM");
+    QList<QUrl> opened;
+    int quitCount = 0;
+};
+
+// Hands out scripted values first, then a fixed pseudo-random sequence, so a
+// test never loops for ever on a value the deck keeps rejecting.
+class FakeRandomSource final : public RandomSource
+{
+public:
+    double nextDouble() override;
+    std::deque<double> script;
+    int drawn = 0;
+
+private:
+    quint64 m_state = 0x9e3779b97f4a7c15ull;
+};
+
+class FakeFileLocations final : public FileLocations
+{
+public:
+    QString executablePath() const override { return path; }
+    QString path;
+};
+
+// Builds a Services object of fakes and keeps typed pointers to them.
+struct FakeServices
+{
+    FakeServices();
+    std::unique_ptr<Services> take() { return std::move(services); }
+
+    std::unique_ptr<Services> services;
+    FakeAudioService *audio;
+    FakeSpeech *speech;
+    FakeMessageBox *messageBox;
+    FakePrintService *printing;
+    FakeSystemServices *system;
+    FakeRandomSource *random;
+    FakeFileLocations *files;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "fakeservices.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+class app;
+
+// A clean session for one test: a fresh application package in a temporary
+// folder holding a copy of the built resource files, recording fakes for the
+// machine's services, and every piece of process-wide state put back to its
+// value at process start. The destructor closes every window it left open.
+class TestSession
+{
+public:
+    TestSession();
+    ~TestSession();
+    TestSession(const TestSession &) = delete;
+    TestSession &operator=(const TestSession &) = delete;
+
+    // Runs the program's start-up (window factories, menu bar, opening step,
+    // welcome window); false when start-up ended in quitting.
+    bool start();
+
+    QString packageFolder() const;      // the folder holding Tillwise.app
+    QString resourceFolder() const;     // Tillwise.app/Contents/Resources
+    QString resourcePath(const QString &fileName) const;
+    QString keyFilePath() const;
+
+    // Moves a resource file aside, or back.
+    void hideResource(const QString &fileName);
+    void restoreResource(const QString &fileName);
+
+    QStringList played() const { return fakes.audio->log.played; }
+    int timesPlayed(const QString &fileName) const { return played().count(fileName); }
+
+    FakeServices fakes;
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<app> m_app;
+};
+
+// Every visible top-level window, for checking which windows are open.
+QStringList openWindowTitles();
