@@ -33,7 +33,8 @@ bool isPlainText(const QByteArray &line)
             return false;
     }
     auto decoder = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)decoder(line);
+    const QString decoded = decoder(line); // the decoder works only when its result is taken
+    Q_UNUSED(decoded);
     return !decoder.hasError();
 }
 

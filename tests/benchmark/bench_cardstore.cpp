@@ -1,0 +1,84 @@
+// Prints what it costs to show a card: one whole picture load (open the
+// store, read the entry, close, decode) against decoding the same bytes with
+// no container. The target is a whole load within six bare decodes.
+
+#include "cards/cardpicturestore.h"
+#include "fakeservices.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <zip.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+double medianMicroseconds(std::vector<qint64> nanoseconds)
+{
+    std::sort(nanoseconds.begin(), nanoseconds.end());
+    return double(nanoseconds[nanoseconds.size() / 2]) / 1000.0;
+}
+
+QByteArray entryBytes(const QString &store, const char *name)
+{
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(store).constData(), ZIP_RDONLY, &error);
+    if (archive == nullptr)
+        return {};
+    QByteArray bytes;
+    if (zip_file_t *file = zip_fopen(archive, name, 0)) {
+        char chunk[65536];
+        zip_int64_t got;
+        while ((got = zip_fread(file, chunk, sizeof chunk)) > 0)
+            bytes.append(chunk, qsizetype(got));
+        zip_fclose(file);
+    }
+    zip_discard(archive);
+    return bytes;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    FakeServices fakes;
+    fakes.files->path = QStringLiteral(TILLWISE_EXECUTABLE);
+    installServices(fakes.take());
+
+    const QString store = cardStorePath();
+    if (!QFile::exists(store)) {
+        std::fprintf(stderr, "no card store at %s; build the program first\n", qPrintable(store));
+        return 1;
+    }
+    constexpr int kRounds = 400;
+    std::vector<qint64> whole;
+    std::vector<qint64> bare;
+    QElapsedTimer timer;
+    int pictures = 0;
+    for (int i = 0; i < kRounds; ++i) {
+        const int card = 1 + i % 50;
+        const QByteArray bytes = entryBytes(store, qPrintable(QStringLiteral("p%1.bmp").arg(card)));
+
+        timer.start();
+        const QImage decoded = QImage::fromData(bytes, "BMP");
+        bare.push_back(timer.nsecsElapsed());
+
+        timer.start();
+        const QImage loaded = mMacLoadPicture(QStringLiteral("Picture%1").arg(card));
+        whole.push_back(timer.nsecsElapsed());
+        pictures += (!loaded.isNull() && loaded == decoded) ? 1 : 0;
+    }
+    const double wholeUs = medianMicroseconds(whole);
+    const double bareUs = medianMicroseconds(bare);
+    std::printf("card store: %s (%lld bytes)\n", qPrintable(store), static_cast<long long>(QFile(store).size()));
+    std::printf("loads checked equal to a bare decode: %d of %d\n", pictures, kRounds);
+    std::printf("median whole load (open, read, close, decode): %8.1f us\n", wholeUs);
+    std::printf("median bare decode of the same bytes:          %8.1f us\n", bareUs);
+    std::printf("ratio: %.2f (target: at most 6)\n", wholeUs / bareUs);
+    return pictures == kRounds ? 0 : 1;
+}

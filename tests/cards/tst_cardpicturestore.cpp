@@ -1,0 +1,232 @@
+#include "cards/cardpicturestore.h"
+#include "platform/quitting.h"
+#include "testsession.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <zip.h>
+
+#include <map>
+
+namespace {
+
+QByteArray bmpBytes(QColor colour)
+{
+    QImage image(450, 350, QImage::Format_RGB888);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return bytes;
+}
+
+// Writes a store with the given entries, uncompressed so a test can find an
+// entry's bytes in the file and damage them.
+bool writeStore(const QString &path, const std::map<std::string, QByteArray> &entries)
+{
+    QFile::remove(path);
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (archive == nullptr)
+        return false;
+    for (const auto &[name, bytes] : entries) {
+        zip_source_t *source = zip_source_buffer(archive, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+        const zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE);
+        if (index < 0)
+            return false;
+        zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0);
+    }
+    return zip_close(archive) == 0;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+} // namespace
+
+class CardPictureStoreTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pictureNamesMapToTheirEntries_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("entry");
+        QTest::addRow("first") << "Picture1" << "p1.bmp";
+        QTest::addRow("last of the cards") << "Picture50" << "p50.bmp";
+        QTest::addRow("first of the second arrangement") << "Picture51" << "p51.bmp";
+        QTest::addRow("last") << "Picture100" << "p100.bmp";
+        QTest::addRow("no card") << "Picture0" << "";
+        QTest::addRow("past the end") << "Picture101" << "";
+        QTest::addRow("leading zero") << "Picture07" << "";
+        QTest::addRow("lower case") << "picture7" << "";
+        QTest::addRow("trailing space") << "Picture7 " << "";
+        QTest::addRow("empty") << "" << "";
+        QTest::addRow("a path") << "Picture1/../p2" << "";
+    }
+
+    void pictureNamesMapToTheirEntries()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, entry);
+        QCOMPARE(cardEntryName(name), entry);
+    }
+
+    void everyEntryOfTheBuiltStoreDecodesToACardPicture()
+    {
+        TestSession session;
+        for (int n = 1; n <= 100; ++n) {
+            const QImage picture = mMacLoadPicture(QStringLiteral("Picture%1").arg(n));
+            QVERIFY2(!picture.isNull(), qPrintable(QString::number(n)));
+            QCOMPARE(picture.size(), QSize(450, 350));
+        }
+        QVERIFY(session.fakes.messageBox->shown.isEmpty());
+        QCOMPARE(session.fakes.system->quitCount, 0);
+    }
+
+    void theSameNameTwiceGivesTwoSeparateEqualPictures()
+    {
+        TestSession session;
+        const QImage first = mMacLoadPicture(QStringLiteral("Picture12"));
+        const QImage second = mMacLoadPicture(QStringLiteral("Picture12"));
+        QVERIFY(!first.isNull());
+        QCOMPARE(first, second);
+        QVERIFY(first.cacheKey() != second.cacheKey());
+        QVERIFY(first != mMacLoadPicture(QStringLiteral("Picture13")));
+    }
+
+    void aMissingStoreSaysSoAndQuits_data()
+    {
+        QTest::addColumn<QString>("removed");
+        QTest::addRow("the store file") << "Tillwise.app/Contents/Resources/TillwiseResources";
+        QTest::addRow("the Resources folder") << "Tillwise.app/Contents/Resources";
+        QTest::addRow("the whole package") << "Tillwise.app";
+    }
+
+    void aMissingStoreSaysSoAndQuits()
+    {
+        QFETCH(QString, removed);
+        TestSession session;
+        const QString path = QDir(session.packageFolder()).filePath(removed);
+        if (QFileInfo(path).isDir())
+            QVERIFY(QDir(path).removeRecursively());
+        else
+            QVERIFY(QFile::remove(path));
+        QVERIFY(mMacLoadPicture(QStringLiteral("Picture1")).isNull());
+        QCOMPARE(session.fakes.messageBox->shown,
+                 QStringList{"Tillwise Resources not found.  Please reinstall from original download. [M8244A]"});
+        QCOMPARE(session.fakes.system->quitCount, 1);
+        QVERIFY(isQuitting());
+    }
+
+    void aStoreThatIsNoContainerSaysSoAndQuits_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("asFolder");
+        QByteArray random(8192, '\0');
+        QRandomGenerator generator(42);
+        for (char &c : random)
+            c = char(generator.bounded(256));
+        QTest::addRow("empty") << QByteArray() << false;
+        QTest::addRow("random bytes") << random << false;
+        QTest::addRow("a picture") << bmpBytes(Qt::red) << false;
+        QTest::addRow("truncated") << QByteArray("TRUNCATE") << false;
+        QTest::addRow("garbled directory") << QByteArray("GARBLE") << false;
+        QTest::addRow("a folder") << QByteArray() << true;
+    }
+
+    void aStoreThatIsNoContainerSaysSoAndQuits()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, asFolder);
+        TestSession session;
+        const QString store = session.resourcePath(QStringLiteral("TillwiseResources"));
+        const QByteArray real = readFile(store);
+        QVERIFY(real.size() > 1000);
+        if (content == "TRUNCATE") {
+            content = real.left(real.size() / 2);
+        } else if (content == "GARBLE") {
+            // Overwrite the central directory, which lies at the end.
+            content = real;
+            for (qsizetype i = content.size() - 600; i < content.size() - 30; ++i)
+                content[i] = char(content[i] ^ 0x5a);
+        }
+        QFile::remove(store);
+        if (asFolder)
+            QVERIFY(QDir().mkpath(store));
+        else
+            writeFile(store, content);
+
+        QVERIFY(mMacLoadPicture(QStringLiteral("Picture1")).isNull());
+        QCOMPARE(session.fakes.messageBox->shown,
+                 QStringList{"Unable to open Tillwise Resources.  Please reinstall from original download.  [M8244B]"});
+        QCOMPARE(session.fakes.system->quitCount, 1);
+    }
+
+    void aBadEntryGivesABlankPictureAndTheRoundGoesOn_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("damage");
+        QTest::addRow("entry not in the store") << "Picture7" << "";
+        QTest::addRow("name of no entry") << "Picture0" << "";
+        QTest::addRow("entry fails its checksum") << "Picture1" << "flip";
+        QTest::addRow("truncated bitmap") << "Picture2" << "";
+        QTest::addRow("bytes that are no bitmap") << "Picture3" << "";
+        QTest::addRow("empty entry") << "Picture4" << "";
+    }
+
+    void aBadEntryGivesABlankPictureAndTheRoundGoesOn()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, damage);
+        TestSession session;
+        const QString store = session.resourcePath(QStringLiteral("TillwiseResources"));
+        const QByteArray good = bmpBytes(QColor(40, 90, 60));
+        QVERIFY(writeStore(store, {{"p1.bmp", good},
+                                   {"p2.bmp", good.left(good.size() - 4000)},
+                                   {"p3.bmp", QByteArray("this is not a picture at all").repeated(50)},
+                                   {"p4.bmp", QByteArray()},
+                                   {"p5.bmp", good}}));
+        if (damage == QLatin1String("flip")) {
+            QByteArray bytes = readFile(store);
+            const qsizetype at = bytes.indexOf(good);
+            QVERIFY(at > 0);
+            bytes[at + 5000] = char(bytes[at + 5000] ^ 0xff);
+            writeFile(store, bytes);
+        }
+        // The undamaged entry next to it still loads: the store itself is fine.
+        QCOMPARE(mMacLoadPicture(QStringLiteral("Picture5")).size(), QSize(450, 350));
+        QVERIFY(mMacLoadPicture(name).isNull());
+        QVERIFY(session.fakes.messageBox->shown.isEmpty());
+        QCOMPARE(session.fakes.system->quitCount, 0);
+    }
+
+    void decodingRefusesABitmapShorterThanItsHeaderSays()
+    {
+        const QByteArray good = bmpBytes(Qt::blue);
+        QCOMPARE(decodeBmp(good).size(), QSize(450, 350));
+        QVERIFY(decodeBmp(good.left(good.size() - 1)).isNull());
+        QVERIFY(decodeBmp(good.left(54)).isNull());
+        QVERIFY(decodeBmp(good.left(20)).isNull());
+        QVERIFY(decodeBmp(QByteArray()).isNull());
+    }
+};
+
+QTEST_MAIN(CardPictureStoreTest)
+#include "tst_cardpicturestore.moc"
