@@ -87,7 +87,9 @@ std::unique_ptr<Services> makeQtServices()
 
 void installFontSubstitutions()
 {
-    const QStringList sans{QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"), QStringLiteral("FreeSans")};
+    // Liberation Sans is narrower than DejaVu Sans, so texts fit the label
+    // widths the windows were laid out with.
+    const QStringList sans{QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"), QStringLiteral("FreeSans")};
     QFont::insertSubstitutions(QStringLiteral("Geneva"), sans);
     QFont::insertSubstitutions(QStringLiteral("Charcoal"), {QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
     QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});

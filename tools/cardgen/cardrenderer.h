@@ -1,0 +1,29 @@
+#pragma once
+
+#include "coinpainter.h"
+
+#include <QByteArray>
+#include <QImage>
+
+// Draws the store's card pictures. Construct it once on the thread that owns
+// the QGuiApplication (the coin artwork is cut from fonts); render() is const.
+class CardRenderer
+{
+public:
+    CardRenderer();
+
+    // Entry 1 to 100 as a 450 x 350 RGB888 picture.
+    QImage render(int entry) const;
+
+private:
+    CoinPainter m_coins;
+    QImage m_felt;      // oversampled, to draw on
+    QImage m_plainFelt; // at picture size, to tell coins from table
+};
+
+// Entry 1 to 100 through one shared renderer.
+QImage renderCard(int entry);
+
+// A BMP file as the store holds it: 24 bits per pixel, uncompressed (BI_RGB),
+// bottom-up rows padded to four bytes.
+QByteArray encodeBmp24(const QImage &image);
