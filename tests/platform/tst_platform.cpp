@@ -1,0 +1,146 @@
+#include "platform/audioservice.h"
+#include "platform/filelocations.h"
+#include "platform/printing.h"
+#include "platform/qtspeech.h"
+#include "platform/wavinfo.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QtEndian>
+#include <QtTest>
+
+namespace {
+
+QByteArray wav(quint32 byteRate, quint32 dataBytes, bool withFormat = true, QByteArray extraChunk = {})
+{
+    QByteArray bytes("RIFF\0\0\0\0WAVE", 12);
+    if (!extraChunk.isEmpty())
+        bytes += extraChunk;
+    if (withFormat) {
+        QByteArray fmt(16, '\0');
+        qToLittleEndian<quint16>(1, fmt.data());
+        qToLittleEndian<quint16>(1, fmt.data() + 2);
+        qToLittleEndian<quint32>(byteRate / 2, fmt.data() + 4);
+        qToLittleEndian<quint32>(byteRate, fmt.data() + 8);
+        qToLittleEndian<quint16>(2, fmt.data() + 12);
+        qToLittleEndian<quint16>(16, fmt.data() + 14);
+        QByteArray header("fmt \0\0\0\0", 8);
+        qToLittleEndian<quint32>(16, header.data() + 4);
+        bytes += header + fmt;
+    }
+    QByteArray data("data\0\0\0\0", 8);
+    qToLittleEndian<quint32>(dataBytes, data.data() + 4);
+    bytes += data + QByteArray(int(dataBytes), '\0');
+    return bytes;
+}
+
+// A sound whose device never reports the end, as on a machine without audio.
+class EndlessSound : public Sound
+{
+public:
+    void play() override {}
+    void stop() override { ++stops; }
+    bool isPlaying() const override { return true; }
+    int lengthMs() const override { return 100; }
+    int stops = 0;
+};
+
+class PathOnly : public FileLocations
+{
+public:
+    explicit PathOnly(QString p)
+        : m_path(std::move(p))
+    {
+    }
+    QString executablePath() const override { return m_path; }
+
+private:
+    QString m_path;
+};
+
+} // namespace
+
+class PlatformTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void theLengthOfARecordingComesFromItsHeader_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("ms");
+        QTest::addRow("half a second") << wav(88200, 44100) << 500;
+        QTest::addRow("a chunk before the format") << wav(88200, 88200, true, QByteArray("LIST\4\0\0\0abcd", 12)) << 1000;
+        QTest::addRow("data cut short") << wav(88200, 88200).left(44 + 4410) << 50;
+        QTest::addRow("no format chunk") << wav(88200, 100, false) << -1;
+        QTest::addRow("not a wave file") << QByteArray("ID3 this is no wave file at all") << -1;
+        QTest::addRow("empty") << QByteArray() << -1;
+    }
+
+    void theLengthOfARecordingComesFromItsHeader()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, ms);
+        QCOMPARE(wavLengthMs(bytes), ms);
+    }
+
+    void waitingForASoundThatNeverEndsIsBoundedByItsLength()
+    {
+        EndlessSound sound;
+        QElapsedTimer timer;
+        timer.start();
+        waitUntilFinished(&sound, 200);
+        QVERIFY2(timer.elapsed() < 5000, "the wait must end without the device's help");
+        QCOMPARE(sound.stops, 1);
+        waitUntilFinished(nullptr); // a missing sound is no wait at all
+    }
+
+    void speechWithoutAnAudioDeviceNeverBlocks()
+    {
+        QtSpeech speech;
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < 20; ++i)
+            speech.speak(QStringLiteral("How many pennies are heads up?"));
+        QTest::qWait(50);
+        QVERIFY(timer.elapsed() < 5000);
+    }
+
+    void thePackageFoldersAreFoundFromTheExecutable()
+    {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath(QStringLiteral("Tillwise.app/Contents/MacOS"));
+        const PathOnly withResources(dir.filePath(QStringLiteral("Tillwise.app/Contents/MacOS/Tillwise")));
+        QCOMPARE(withResources.packageFolder(), QDir(dir.path()).absolutePath());
+        QCOMPARE(withResources.resourceFolder(), QString()); // not there yet
+        QDir(dir.path()).mkpath(QStringLiteral("Tillwise.app/Contents/Resources"));
+        QCOMPARE(withResources.resourceFolder(), QDir(dir.filePath(QStringLiteral("Tillwise.app/Contents/Resources"))).absolutePath());
+    }
+
+    void aTextBlockIsDrawnLineByLine()
+    {
+        // Each line of a block lands one line spacing below the one before;
+        // a plain drawText at a point would put them all on one line.
+        QImage page(300, 200, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        PainterPageSurface surface(painter);
+        surface.setTextStyle(QStringLiteral("Arial"), 18, Qt::black);
+        surface.drawText(QPointF(10, 30), QStringLiteral("Name\n\nScore"));
+        painter.end();
+        const auto inkInRows = [&page](int top, int bottom) {
+            for (int y = top; y < bottom; ++y)
+                for (int x = 0; x < page.width(); ++x)
+                    if (qGray(page.pixel(x, y)) < 128)
+                        return true;
+            return false;
+        };
+        QVERIFY(inkInRows(10, 32));  // first line
+        QVERIFY(!inkInRows(36, 55)); // the empty line
+        QVERIFY(inkInRows(60, 90));  // third line
+    }
+};
+
+QTEST_MAIN(PlatformTest)
+#include "tst_platform.moc"
