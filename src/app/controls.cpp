@@ -48,16 +48,16 @@ void Canvas::paintEvent(QPaintEvent *)
 
 namespace {
 
-QWidget *createWidget(QWidget *parent, const ControlSpec &spec)
+QWidget *createWidget(QWidget *parent, const ControlSpec &row)
 {
-    const QString text = QString::fromUtf8(spec.text);
-    switch (spec.kind) {
+    const QString text = QString::fromUtf8(row.text);
+    switch (row.kind) {
     case ControlKind::StaticText: {
         auto *label = new StaticText(text, parent);
-        label->setAlignment((spec.align == TextAlign::Centre ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
-        label->setWordWrap(spec.height > 30);
+        label->setAlignment((row.align == TextAlign::Centre ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
+        label->setWordWrap(row.height > 30);
         QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, QColor::fromRgb(spec.colour));
+        palette.setColor(QPalette::WindowText, QColor::fromRgb(row.colour));
         label->setPalette(palette);
         return label;
     }
@@ -85,17 +85,17 @@ QWidget *createWidget(QWidget *parent, const ControlSpec &spec)
 
 void buildControls(QWidget *parent, std::span<const ControlSpec> table)
 {
-    for (const ControlSpec &spec : table) {
-        QWidget *control = createWidget(parent, spec);
-        control->setObjectName(QString::fromLatin1(spec.name));
-        control->setGeometry(spec.left, spec.top, spec.width, spec.height);
-        QFont font(QString::fromLatin1(spec.font));
-        font.setPixelSize(spec.fontSize);
-        font.setBold(spec.bold);
-        font.setUnderline(spec.underline);
+    for (const ControlSpec &row : table) {
+        QWidget *control = createWidget(parent, row);
+        control->setObjectName(QString::fromLatin1(row.name));
+        control->setGeometry(row.left, row.top, row.width, row.height);
+        QFont font(QString::fromLatin1(row.font));
+        font.setPixelSize(row.fontSize);
+        font.setBold(row.bold);
+        font.setUnderline(row.underline);
         control->setFont(font);
-        control->setEnabled(spec.enabled);
-        if (!spec.visible)
+        control->setEnabled(row.enabled);
+        if (!row.visible)
             control->setVisible(false);
     }
     // Group boxes are drawn behind the buttons that stand on them.
