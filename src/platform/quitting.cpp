@@ -18,10 +18,8 @@ void quitApplication()
     // Close every window first: the results window sends its score report in
     // its close step, and that must happen on every way out of the program.
     QList<QPointer<QWidget>> windows;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->isWindow() && !widget->testAttribute(Qt::WA_DontShowOnScreen) && widget->parentWidget() == nullptr)
-            windows.append(widget);
-    }
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        windows.append(widget);
     for (const QPointer<QWidget> &window : windows) {
         if (window)
             window->close();
