@@ -49,7 +49,7 @@ bool app::start()
 
 bool app::Event_Open()
 {
-    const std::optional<int> version = services().system ? services().system->osVersion() : std::nullopt;
+    const std::optional<int> version = services().system->osVersion();
     if (version) {
         mGlobals.sysVersion = *version;
         if (*version < kOldestSupportedSystem) {
@@ -90,8 +90,6 @@ void app::mCheckForTallyport()
 {
     mGlobals.bTallyportActive = false;
     mGlobals.sTallyportProgID.clear();
-    if (!services().files)
-        return;
     const QString folder = services().files->packageFolder();
     if (folder.isEmpty())
         return;

@@ -17,8 +17,7 @@ constexpr int kStoreEntries = 100;
 
 void fail(const char *message)
 {
-    if (services().messageBox)
-        services().messageBox->show(QString::fromLatin1(message));
+    services().messageBox->show(QString::fromLatin1(message));
     quitApplication();
 }
 
@@ -71,8 +70,6 @@ QString cardEntryName(const QString &pictureName)
 
 QString cardStorePath()
 {
-    if (!services().files)
-        return {};
     const QString folder = services().files->packageFolder();
     if (folder.isEmpty())
         return {};

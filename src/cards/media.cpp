@@ -36,8 +36,6 @@ Cache &cache()
 
 QString resourcePath(const QString &fileName)
 {
-    if (!services().files)
-        return {};
     const QString folder = services().files->resourceFolder();
     if (folder.isEmpty())
         return {};
@@ -61,7 +59,7 @@ std::shared_ptr<Sound> sound(const QString &fileName)
     if (!slot.tried) {
         slot.tried = true;
         const QString path = resourcePath(fileName);
-        if (!path.isEmpty() && services().audio)
+        if (!path.isEmpty())
             slot.sound = services().audio->load(path);
     }
     return slot.sound;

@@ -33,8 +33,7 @@ constexpr ControlSpec kControls[] = {
 
 void openAddress(const QString &address)
 {
-    if (services().system)
-        services().system->openUrl(QUrl(address));
+    services().system->openUrl(QUrl(address));
 }
 
 } // namespace

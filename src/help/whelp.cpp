@@ -83,8 +83,7 @@ wHelp::wHelp()
         makeLink(label, [this, loader = topic.loader] { showTopic(loader); });
     }
     makeLink(StaticText1, [] {
-        if (services().system)
-            services().system->openUrl(QUrl(QString::fromLatin1(ProductInfo::kHomePage)));
+        services().system->openUrl(QUrl(QString::fromLatin1(ProductInfo::kHomePage)));
     });
 }
 

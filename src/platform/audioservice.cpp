@@ -4,13 +4,18 @@
 #include <QEventLoop>
 #include <QTimer>
 
+int soundWaitLimitMs(const Sound &sound, int marginMs)
+{
+    // Without an audio device a sound effect reports "playing" for ever, so
+    // the wait is bounded by the recording's own length.
+    return qBound(0, qMax(0, sound.lengthMs()) + qMax(0, marginMs), kLongestSoundWaitMs);
+}
+
 void waitUntilFinished(Sound *sound, int marginMs)
 {
     if (sound == nullptr)
         return;
-    // Without an audio device a sound effect reports "playing" for ever, so
-    // the wait is bounded by the recording's own length.
-    const int limitMs = qMax(0, sound->lengthMs()) + marginMs;
+    const int limitMs = soundWaitLimitMs(*sound, marginMs);
     QElapsedTimer elapsed;
     elapsed.start();
     QEventLoop loop;

@@ -26,6 +26,12 @@ public:
     virtual std::shared_ptr<Sound> load(const QString &path) = 0;
 };
 
+// How long a wait for the end of this sound may last: its length plus the
+// margin, and never more than a few seconds, so a damaged header (a byte rate
+// of 1 makes any recording hours long) cannot stall a drill.
+int soundWaitLimitMs(const Sound &sound, int marginMs = 300);
+inline constexpr int kLongestSoundWaitMs = 3000;
+
 // Waits until the sound has stopped, or until its length plus a margin has
 // passed, whichever comes first, then stops it. Events keep flowing during the
 // wait; callers guard their own input with a busy flag.

@@ -24,8 +24,7 @@ void quitApplication()
         if (window)
             window->close();
     }
-    if (services().system)
-        services().system->quit();
+    services().system->quit();
 }
 
 bool isQuitting()

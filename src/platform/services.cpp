@@ -1,11 +1,22 @@
 #include "platform/services.h"
 
+#include "platform/nullservices.h"
+
 namespace {
+
+std::unique_ptr<Services> silentServices()
+{
+    auto s = std::make_unique<Services>();
+    fillMissingServices(*s);
+    return s;
+}
+
 std::unique_ptr<Services> &installed()
 {
-    static std::unique_ptr<Services> current = std::make_unique<Services>();
+    static std::unique_ptr<Services> current = silentServices();
     return current;
 }
+
 } // namespace
 
 Services &services()
@@ -16,6 +27,9 @@ Services &services()
 std::unique_ptr<Services> installServices(std::unique_ptr<Services> next)
 {
     std::unique_ptr<Services> previous = std::move(installed());
-    installed() = next ? std::move(next) : std::make_unique<Services>();
+    if (!next)
+        next = std::make_unique<Services>();
+    fillMissingServices(*next);
+    installed() = std::move(next);
     return previous;
 }

@@ -24,6 +24,8 @@ struct Services
     std::unique_ptr<FileLocations> files;
 };
 
+// Never missing a member: whatever is not installed is a silent stand-in.
 Services &services();
-// Replaces the installed services; returns the previous ones.
+// Replaces the installed services, filling any that `next` lacks with silent
+// stand-ins; returns the previous ones.
 std::unique_ptr<Services> installServices(std::unique_ptr<Services> next);

@@ -2,6 +2,7 @@
 #include "platform/filelocations.h"
 #include "platform/printing.h"
 #include "platform/qtspeech.h"
+#include "platform/services.h"
 #include "platform/wavinfo.h"
 
 #include <QElapsedTimer>
@@ -66,6 +67,25 @@ class PlatformTest : public QObject
     Q_OBJECT
 
 private slots:
+    void aServiceThatIsNotInstalledIsASilentStandIn()
+    {
+        auto partial = std::make_unique<Services>();
+        partial->files = std::make_unique<PathOnly>(QStringLiteral("/nowhere/Tillwise"));
+        installServices(std::move(partial));
+        Services &s = services();
+        QVERIFY(s.audio && s.speech && s.messageBox && s.printing && s.system && s.random && s.files);
+        QCOMPARE(s.files->executablePath(), QStringLiteral("/nowhere/Tillwise"));
+        QVERIFY(s.audio->load(QStringLiteral("/nowhere/myBeep.wav")) == nullptr);
+        QVERIFY(s.printing->openPrintDialog() == nullptr);
+        QVERIFY(!s.system->osVersion());
+        const double r = s.random->nextDouble();
+        QVERIFY(r >= 0.0 && r < 1.0);
+        s.speech->speak(QStringLiteral("nobody hears this"));
+        s.messageBox->show(QStringLiteral("nobody sees this"));
+        installServices(nullptr);
+        QVERIFY(services().files->executablePath().isEmpty());
+    }
+
     void theLengthOfARecordingComesFromItsHeader_data()
     {
         QTest::addColumn<QByteArray>("bytes");

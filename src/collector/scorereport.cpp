@@ -1,0 +1,17 @@
+#include "collector/scorereport.h"
+
+#include "app/productinfo.h"
+
+QString plainReportText(const RoundTexts &texts)
+{
+    const QString name = texts.name.isEmpty() ? QStringLiteral("NoName") : texts.name;
+    return name + QLatin1Char(',') + QLatin1String(ProductInfo::kName) + QLatin1Char(' ')
+           + QLatin1String(ProductInfo::kVersion) + QLatin1Char(',') + texts.scoreLine + QLatin1Char(' ')
+           + texts.practiceLine + QStringLiteral(", ") + texts.dateStamp;
+}
+
+void mSendScoreReport(const RoundTexts &texts)
+{
+    // Nothing leaves the program yet: the collector link sends this text.
+    Q_UNUSED(plainReportText(texts));
+}
