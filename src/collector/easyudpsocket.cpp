@@ -211,7 +211,7 @@ QByteArray EasyUDPSocket::WaitForMessage(int command, QString &from)
 void EasyUDPSocket::Event_DataAvailable()
 {
     const QPointer<EasyUDPSocket> self(this);
-    while (self && isBound() && hasPendingDatagrams()) {
+    while (self && isValid() && hasPendingDatagrams()) {
         const QNetworkDatagram datagram = QUdpSocket::receiveDatagram();
         // A failed read leaves the datagram queued; trying again would spin.
         if (!datagram.isValid())

@@ -17,6 +17,7 @@ public:
     using EasyUDPSocket::mHashBins;
     using EasyUDPSocket::mMessageFrom;
     using EasyUDPSocket::mWaitForThisCommand;
+    using EasyUDPSocket::setErrorString;
 
     // One datagram through the same path the data-available handler takes.
     void receive(const QString &from, const QByteArray &bytes)
