@@ -24,7 +24,8 @@ struct RoundTexts
 // practice line, a comma and a space, and the date stamp. Nothing is escaped.
 QString plainReportText(const RoundTexts &texts);
 
-// The report step of a closing results window: builds the report and, only
-// when the collector link is on, sends it once to the collector's group.
-// Never retries and never tells the pupil anything.
+// The report step of a closing results window: builds the report, scrambles
+// it and, only when the collector link is on, sends it as one datagram to the
+// group named by the program ID. The socket lives only for this step. Never
+// retries, waits for no answer and never tells the pupil anything.
 void mSendScoreReport(const RoundTexts &texts);
