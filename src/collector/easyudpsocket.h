@@ -64,8 +64,9 @@ signals:
 protected:
     // The raw datagram interface is closed: every message goes through the
     // operations above, so nothing can bypass the framing or read a datagram
-    // out from under the reassembly. Reading and writing through the
-    // QIODevice interface fails with kReadRefused or kWriteRefused.
+    // out from under the reassembly. QUdpSocket's datagram calls are private
+    // here; reading or writing through the QIODevice interface (open once a
+    // user connects the socket) fails with kReadRefused or kWriteRefused.
     qint64 readData(char *data, qint64 maxSize) override;
     qint64 readLineData(char *data, qint64 maxSize) override;
     qint64 skipData(qint64 maxSize) override;
