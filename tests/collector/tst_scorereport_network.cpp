@@ -8,6 +8,7 @@
 #include "listenerprocess.h"
 #include "privatenetwork.h"
 #include "rawgroupreceiver.h"
+#include "reportcatcher.h"
 #include "socketcounter.h"
 #include "testsession.h"
 
@@ -157,14 +158,14 @@ private slots:
         TestSession session;
         mGlobals.bTallyportActive = true;
         mGlobals.sTallyportProgID = kProgramId;
-        RawGroupReceiver receiver(kGroupAddress, kPort);
-        QVERIFY2(receiver.isReady(), qPrintable(receiver.errorText()));
+        ReportCatcher collector(kProgramId);
+        QVERIFY2(collector.isReady(), qPrintable(collector.errorText()));
+        QCOMPARE(collector.groupAddress(), kGroupAddress);
         mSendScoreReport(roundWith(QStringLiteral("Ann")));
-        mSendScoreReport(roundWith(QStringLiteral("Bob")));
-        const QList<RawGroupReceiver::Datagram> datagrams = receiver.drain(500);
-        QCOMPARE(datagrams.size(), 2);
-        QVERIFY(mDecodeWordReverse(QString::fromUtf8(datagrams[0].bytes.mid(8))).startsWith(QStringLiteral("Ann,")));
-        QVERIFY(mDecodeWordReverse(QString::fromUtf8(datagrams[1].bytes.mid(8))).startsWith(QStringLiteral("Bob,")));
+        mSendScoreReport(roundWith(QString()));
+        const QString rest = QStringLiteral("Tillwise 2.2,You scored 8 out of 10 while practicing adding coins., "
+                                            "12 Dec 2026  21:41:00");
+        QCOMPARE(collector.reports(), (QStringList{QStringLiteral("Ann,") + rest, QStringLiteral("NoName,") + rest}));
     }
 };
 
