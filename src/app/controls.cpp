@@ -35,6 +35,22 @@ void StaticText::mouseReleaseEvent(QMouseEvent *event)
     emit mouseReleased();
 }
 
+void StaticText::setKeyboardLink(bool link)
+{
+    setFocusPolicy(link ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+void StaticText::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (focusPolicy() != Qt::NoFocus && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        event->accept();
+        emit keyActivated();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
 void Canvas::setBackdrop(const QImage &picture)
 {
     m_backdrop = picture;
@@ -149,6 +165,10 @@ void buildControls(QWidget *parent, std::span<const ControlSpec> table)
         font.setUnderline(row.underline);
         control->setFont(font);
         control->setEnabled(row.enabled);
+        if (row.accessibleName != nullptr)
+            control->setAccessibleName(QString::fromUtf8(row.accessibleName));
+        else if (row.kind == ControlKind::Rectangle)
+            control->setAccessibleName(QStringLiteral("Frame"));
         if (!row.visible)
             control->setVisible(false);
     }
@@ -175,6 +195,8 @@ void makeLink(StaticText *label, std::function<void()> onMouseUp)
 {
     QObject::connect(label, &StaticText::mouseEntered, label, [label] { label->setCursor(Qt::PointingHandCursor); });
     QObject::connect(label, &StaticText::mouseExited, label, [label] { label->setCursor(Qt::ArrowCursor); });
+    label->setKeyboardLink(true);
+    QObject::connect(label, &StaticText::keyActivated, label, onMouseUp);
     QObject::connect(label, &StaticText::mouseReleased, label, std::move(onMouseUp));
 }
 

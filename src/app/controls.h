@@ -58,6 +58,8 @@ struct ControlSpec
     QRgb fill = 0xff000000;
     // Edit fields: the most characters the field takes (0: no limit).
     int maxLength = 0;
+    // What a screen reader calls a control without a caption of its own.
+    const char *accessibleName = nullptr;
 };
 
 // A static text label that reports the mouse, so a label can act as a link.
@@ -67,13 +69,19 @@ class StaticText : public QLabel
 public:
     using QLabel::QLabel;
 
+    // A link label takes the keyboard focus, and Space or Return on it acts
+    // like a click, so the keyboard alone reaches every link.
+    void setKeyboardLink(bool link);
+
 signals:
     void mouseEntered();
     void mouseExited();
     void mousePressed();
     void mouseReleased();
+    void keyActivated();
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

@@ -29,9 +29,12 @@ DrillWindow::DrillWindow(const DrillDesign &design)
         control<Canvas>(name);
 
     connect(m_okButton, &QAbstractButton::clicked, this, &DrillWindow::continueStep);
-    if (m_roles.offscreenOkButton != nullptr)
-        connect(control<QAbstractButton>(m_roles.offscreenOkButton), &QAbstractButton::clicked, this,
-                &DrillWindow::offscreenOkAction);
+    if (m_roles.offscreenOkButton != nullptr) {
+        auto *offscreen = control<QAbstractButton>(m_roles.offscreenOkButton);
+        // Never seen, so the keyboard never stops on it; Return reaches it.
+        offscreen->setFocusPolicy(Qt::NoFocus);
+        connect(offscreen, &QAbstractButton::clicked, this, &DrillWindow::offscreenOkAction);
+    }
     if (m_roles.listenButton != nullptr) {
         auto *listen = control<QAbstractButton>(m_roles.listenButton);
         const QImage icon = Media::pListenButton_th1();

@@ -13,7 +13,7 @@ namespace {
 constexpr QRgb kLinkRed = 0xffed181e;
 
 constexpr ControlSpec kControls[] = {
-    {.name = "Canvas1", .kind = ControlKind::Canvas, .left = 2, .top = 0, .width = 445, .height = 72},
+    {.name = "Canvas1", .kind = ControlKind::Canvas, .left = 2, .top = 0, .width = 445, .height = 72, .accessibleName = "Tillwise title"},
     {.name = "StaticText1", .kind = ControlKind::StaticText, .left = 14, .top = 67, .width = 225, .height = 20, .text = "-", .appearanceOffset = 0},
     {.name = "StaticText2", .kind = ControlKind::StaticText, .left = 14, .top = 190, .width = 450, .height = 20,
      .text = ProductInfo::kMakerLine, .appearanceOffset = 0},
@@ -23,7 +23,7 @@ constexpr ControlSpec kControls[] = {
      .text = ProductInfo::kSupportEmail, .colour = kLinkRed, .underline = true, .appearanceOffset = 0},
     {.name = "StaticText5", .kind = ControlKind::StaticText, .left = 14, .top = 155, .width = 300, .height = 20,
      .text = "Check for info and updates online at ", .appearanceOffset = 0},
-    {.name = "Canvas2", .kind = ControlKind::Canvas, .left = -49, .top = 249, .width = 316, .height = 25},
+    {.name = "Canvas2", .kind = ControlKind::Canvas, .left = -49, .top = 249, .width = 316, .height = 25, .accessibleName = "Decorative border"},
     {.name = "stIllustrated", .kind = ControlKind::StaticText, .left = 14, .top = 93, .width = 432, .height = 43, .multiLine = true,
      .appearanceOffset = 0},
     {.name = "StaticText6", .kind = ControlKind::StaticText, .left = 14, .top = 169, .width = 310, .height = 20,

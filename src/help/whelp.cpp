@@ -16,7 +16,7 @@ constexpr QRgb kLinkBlue = 0xff0000ff;
 constexpr QRgb kLinkRed = 0xffff0000;
 
 constexpr ControlSpec kControls[] = {
-    {.name = "EditField1", .kind = ControlKind::TextArea, .left = 201, .top = 8, .width = 493, .height = 461, .appearanceOffset = 2},
+    {.name = "EditField1", .kind = ControlKind::TextArea, .left = 201, .top = 8, .width = 493, .height = 461, .appearanceOffset = 2, .accessibleName = "Help text"},
     {.name = "StaticText1", .kind = ControlKind::StaticText, .left = 201, .top = 473, .width = 493, .height = 20, .text = "-",
      .align = TextAlign::Centre, .colour = kLinkRed, .underline = true, .appearanceOffset = 2},
     {.name = "StaticText2", .kind = ControlKind::StaticText, .left = 20, .top = 32, .width = 175, .height = 20,
@@ -33,7 +33,7 @@ constexpr ControlSpec kControls[] = {
      .text = "Use and Distribution", .colour = kLinkBlue, .underline = true, .appearanceOffset = 0},
     {.name = "StaticText9", .kind = ControlKind::StaticText, .left = 20, .top = 242, .width = 175, .height = 20,
      .text = "Other Titles", .colour = kLinkBlue, .underline = true, .appearanceOffset = 0},
-    {.name = "Canvas1", .kind = ControlKind::Canvas, .left = 65, .top = 319, .width = 100, .height = 106},
+    {.name = "Canvas1", .kind = ControlKind::Canvas, .left = 65, .top = 319, .width = 100, .height = 106, .accessibleName = "Decorative column"},
 };
 
 struct Topic

@@ -20,19 +20,20 @@ constexpr ControlSpec kControls[] = {
      .text = "You scored _ out of _", .align = TextAlign::Centre, .fontSize = 18},
     {.name = "StaticText2", .kind = ControlKind::StaticText, .left = 65, .top = 95, .width = 378, .height = 47,
      .text = "while practicing _.", .align = TextAlign::Centre, .fontSize = 18, .multiLine = true},
-    {.name = "Canvas1", .kind = ControlKind::Canvas, .left = -1, .top = -6, .width = 54, .height = 201},
-    {.name = "Canvas2", .kind = ControlKind::Canvas, .left = 454, .top = 109, .width = 100, .height = 223},
+    {.name = "Canvas1", .kind = ControlKind::Canvas, .left = -1, .top = -6, .width = 54, .height = 201, .accessibleName = "Decorative column"},
+    {.name = "Canvas2", .kind = ControlKind::Canvas, .left = 454, .top = 109, .width = 100, .height = 223, .accessibleName = "Decorative column"},
     {.name = "BevelButton1", .kind = ControlKind::BevelButton, .left = 107, .top = 152, .width = 64, .height = 22, .text = "Print"},
     {.name = "BevelButton2", .kind = ControlKind::BevelButton, .left = 220, .top = 152, .width = 64, .height = 22, .text = "Again"},
     {.name = "BevelButton3", .kind = ControlKind::BevelButton, .left = 334, .top = 152, .width = 64, .height = 22, .text = "Quit"},
-    {.name = "Canvas3", .kind = ControlKind::Canvas, .left = 50, .top = 0, .width = 446, .height = 69},
+    {.name = "Canvas3", .kind = ControlKind::Canvas, .left = 50, .top = 0, .width = 446, .height = 69, .accessibleName = "Tillwise title"},
     {.name = "EditField1", .kind = ControlKind::EditField, .left = 108, .top = 234, .width = 290, .height = 22,
-     .enabled = false, .align = TextAlign::Centre, .multiLine = true, .maxLength = 40},
+     .enabled = false, .align = TextAlign::Centre, .multiLine = true, .maxLength = 40, .accessibleName = "Your Name"},
     {.name = "BevelButton4", .kind = ControlKind::BevelButton, .left = 334, .top = 271, .width = 64, .height = 22, .text = "OK",
      .enabled = false},
     {.name = "StaticText3", .kind = ControlKind::StaticText, .left = 108, .top = 202, .width = 200, .height = 20,
      .text = "Your Name:", .fontSize = 18},
-    {.name = "StaticText4", .kind = ControlKind::StaticText, .left = 104, .top = 271, .width = 200, .height = 20, .fontSize = 18},
+    {.name = "StaticText4", .kind = ControlKind::StaticText, .left = 104, .top = 271, .width = 200, .height = 20, .fontSize = 18,
+     .accessibleName = "Date"},
     {.name = "PushButton1", .kind = ControlKind::PushButton, .left = 164, .top = 347, .width = 202, .height = 20,
      .text = "OffscreenOK", .font = "Charcoal"},
     {.name = "PushButton3", .kind = ControlKind::PushButton, .left = 36, .top = 417, .width = 80, .height = 20, .text = "Print"},
@@ -61,7 +62,9 @@ wResults::wResults()
 
     // The system font, as designed, for the button no one ever sees.
     PushButton3->setFont(QFont());
-    EditField1->setAccessibleName(QStringLiteral("Your Name"));
+    // The hidden default buttons are never seen, so the keyboard never stops on them.
+    PushButton1->setFocusPolicy(Qt::NoFocus);
+    PushButton3->setFocusPolicy(Qt::NoFocus);
     Canvas1->setBackdrop(Media::LColumn50x200());
     Canvas2->setBackdrop(Media::RColumn50x200());
     Canvas3->setBackdrop(Media::aboutTitle());
