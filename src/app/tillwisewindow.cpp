@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QShortcut>
 
@@ -79,19 +80,36 @@ void TillwiseWindow::centreOnScreen()
 
 void TillwiseWindow::setSurfaceHeight(int height)
 {
-    m_surface->setFixedHeight(height);
+    setSurfaceSize(m_surface->width(), height);
+}
+
+void TillwiseWindow::setSurfaceSize(int width, int height)
+{
+    m_surface->setFixedSize(width, height);
     adjustSize();
 }
 
-void TillwiseWindow::setReturnButton(QAbstractButton *button)
+void TillwiseWindow::setReturnButtons(const QList<QAbstractButton *> &buttons)
 {
+    QList<QPointer<QAbstractButton>> order;
+    for (QAbstractButton *button : buttons)
+        order.append(button);
     for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
         auto *shortcut = new QShortcut(QKeySequence(key), this);
-        connect(shortcut, &QShortcut::activated, button, [this, button] {
-            if (button->isVisibleTo(this) && button->isEnabled())
-                button->click();
+        connect(shortcut, &QShortcut::activated, this, [this, order] {
+            for (const QPointer<QAbstractButton> &button : order) {
+                if (button && button->isVisibleTo(this) && button->isEnabled()) {
+                    button->click();
+                    return;
+                }
+            }
         });
     }
+}
+
+void TillwiseWindow::missingControl(const char *name, bool wrongKind) const
+{
+    qFatal("%s: %s %s", qPrintable(windowTitle()), wrongKind ? "control of another kind:" : "no control named", name);
 }
 
 void TillwiseWindow::closeEvent(QCloseEvent *event)

@@ -14,6 +14,9 @@ namespace Windows {
 using Factory = std::function<TillwiseWindow *()>;
 
 void registerFactory(WindowKind kind, Factory factory);
+// A factory that wins over the registered one until clear(): tests put
+// stand-ins in place whatever the program registers after them.
+void overrideFactory(WindowKind kind, Factory factory);
 bool hasFactory(WindowKind kind);
 // Forgets every factory and open window (tests).
 void clear();

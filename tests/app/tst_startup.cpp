@@ -160,7 +160,7 @@ private slots:
         QFETCH(int, front);
         QFETCH(bool, endThisRound);
         TestSession session;
-        Windows::registerFactory(WindowKind::IdentifyCoins, [] { return new DrillLikeWindow(); });
+        Windows::overrideFactory(WindowKind::IdentifyCoins, [] { return new DrillLikeWindow(); });
         QVERIFY(session.start());
         QVERIFY(activate(WindowKind(front)));
         QCOMPARE(enabled("FileEndThisRound"), endThisRound);
@@ -172,7 +172,7 @@ private slots:
     void endThisRoundFollowsTheFrontWindowAndReachesTheDrill()
     {
         TestSession session;
-        Windows::registerFactory(WindowKind::IdentifyCoins, [] { return new DrillLikeWindow(); });
+        Windows::overrideFactory(WindowKind::IdentifyCoins, [] { return new DrillLikeWindow(); });
         QVERIFY(session.start());
         auto *drill = static_cast<DrillLikeWindow *>(activate(WindowKind::IdentifyCoins));
         QVERIFY(enabled("FileEndThisRound"));
@@ -214,7 +214,7 @@ private slots:
     void theQuitShortcutClosesEveryWindowRunningEachCloseStep()
     {
         TestSession session;
-        Windows::registerFactory(WindowKind::IdentifyCoins, [] { return new DrillLikeWindow(); });
+        Windows::overrideFactory(WindowKind::IdentifyCoins, [] { return new DrillLikeWindow(); });
         QVERIFY(session.start());
         DrillLikeWindow::closeSteps = 0;
         QPointer<TillwiseWindow> drill = activate(WindowKind::IdentifyCoins);

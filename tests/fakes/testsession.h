@@ -7,6 +7,9 @@
 #include <memory>
 
 class app;
+class DrillWindow;
+class TillwiseWindow;
+class QWidget;
 
 // A clean session for one test: a fresh application package in a temporary
 // folder holding a copy of the built resource files, recording fakes for the
@@ -29,6 +32,14 @@ public:
     QString resourcePath(const QString &fileName) const;
     QString keyFilePath() const;
 
+    // Writes the collector key file beside the package.
+    void writeKeyFile(const QByteArray &contents) const;
+
+    // Presses Begin in the welcome window if it is open, chooses the exercise
+    // in the selection window (opening it if needed) and presses Begin, as a
+    // pupil would; returns the drill window opened.
+    TillwiseWindow *beginExercise(const char *code);
+
     // Moves a resource file aside, or back.
     void hideResource(const QString &fileName);
     void restoreResource(const QString &fileName);
@@ -45,3 +56,14 @@ private:
 
 // Every visible top-level window, for checking which windows are open.
 QStringList openWindowTitles();
+
+// Presses a button with the mouse, as a pupil would; a hidden or disabled
+// button takes nothing.
+void click(QWidget *button);
+// Return in the window, wherever its focus is.
+void pressReturn(QWidget *window);
+// Runs what is queued and deletes the windows that closed.
+void settle();
+// Lets the drill's answer sound end and the step after it run; true unless
+// it was still busy after the timeout. Also true when the drill went away.
+bool waitUntilIdle(DrillWindow *drill, int timeoutMs = 5000);
