@@ -36,22 +36,25 @@ public:
 
     explicit EasyUDPSocket(QObject *parent = nullptr);
 
+    // The group operations are virtual so that a subclass can stand in for
+    // the network (tests record a report instead of sending it).
+
     // Binds to the port on every IPv4 interface, shared with other programs
     // on the same machine. A failed bind raises Error and leaves the socket
     // unbound; the multicast settings are made either way.
-    void Bind(int port);
+    virtual void Bind(int port);
     // Joins or leaves the group's multicast address. Nothing when unbound.
-    void Register(const QString &group);
-    void Unregister(const QString &group);
+    virtual void Register(const QString &group);
+    virtual void Unregister(const QString &group);
     // Writes one message as one datagram to the group's address, or to the
     // given address, at this socket's own port. Nothing when unbound.
-    void SendMessageToGroup(const QString &group, int command, const QByteArray &data);
-    void SendMessageToIndividual(const QString &address, int command, const QByteArray &data);
+    virtual void SendMessageToGroup(const QString &group, int command, const QByteArray &data);
+    virtual void SendMessageToIndividual(const QString &address, int command, const QByteArray &data);
     // Runs the event loop until a message with this command arrives and
     // returns its payload with the sender in `from`; returns empty at once
     // when unbound, and empty when a socket error occurs or the socket is
     // closed while waiting. Other messages that arrive meanwhile are dropped.
-    QByteArray WaitForMessage(int command, QString &from);
+    virtual QByteArray WaitForMessage(int command, QString &from);
 
     bool isBound() const { return state() == QAbstractSocket::BoundState; }
 

@@ -7,6 +7,17 @@
 
 #include <QVariant>
 
+#include <utility>
+
+namespace {
+ReportSocketFactory reportSocketFactory;
+}
+
+ReportSocketFactory installReportSocketFactory(ReportSocketFactory factory)
+{
+    return std::exchange(reportSocketFactory, std::move(factory));
+}
+
 QString plainReportText(const RoundTexts &texts)
 {
     const QString name = texts.name.isEmpty() ? QStringLiteral("NoName") : texts.name;
@@ -24,11 +35,12 @@ void mSendScoreReport(const RoundTexts &texts)
     // Failures of binding or joining raise the socket's Error event, which
     // nobody handles: a lost report is never the pupil's concern. A socket
     // whose bind failed sends nothing.
-    myEasyUDPSocket socket;
-    socket.Bind(kTallyportPort);
-    socket.setSocketOption(QAbstractSocket::MulticastLoopbackOption, 1);
-    socket.Register(mGlobals.sTallyportProgID);
-    socket.SendMessageToGroup(mGlobals.sTallyportProgID, kScoreReportCommand, report.toUtf8());
-    socket.Unregister(mGlobals.sTallyportProgID);
-    socket.close();
+    const std::unique_ptr<myEasyUDPSocket> socket =
+        reportSocketFactory ? reportSocketFactory() : std::make_unique<myEasyUDPSocket>();
+    socket->Bind(kTallyportPort);
+    socket->setSocketOption(QAbstractSocket::MulticastLoopbackOption, 1);
+    socket->Register(mGlobals.sTallyportProgID);
+    socket->SendMessageToGroup(mGlobals.sTallyportProgID, kScoreReportCommand, report.toUtf8());
+    socket->Unregister(mGlobals.sTallyportProgID);
+    socket->close();
 }

@@ -1,5 +1,6 @@
 // The report step on real sockets, inside the private network namespace that
-// ctest's wrapper makes: loopback is the only interface there.
+// ctest's wrapper makes: loopback is the only interface there. Every test
+// asks its session for the real network, which records reports otherwise.
 
 #include "app/app.h"
 #include "app/sessionstate.h"
@@ -63,6 +64,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, plain);
         TestSession session;
+        QVERIFY(session.useRealNetwork());
         writeKeyFile(session, "Room 12\nCLASS4B\n");
         app application;
         application.mCheckForTallyport();
@@ -119,6 +121,7 @@ private slots:
     {
         QFETCH(QByteArray, keyFile);
         TestSession session;
+        QVERIFY(session.useRealNetwork());
         if (!keyFile.isEmpty())
             writeKeyFile(session, keyFile);
         app application;
@@ -142,6 +145,7 @@ private slots:
     void aReportThatCannotBindIsLostWithoutAWord()
     {
         TestSession session;
+        QVERIFY(session.useRealNetwork());
         mGlobals.bTallyportActive = true;
         mGlobals.sTallyportProgID = kProgramId;
         // Holds the port for itself, and hears whatever reaches it.
@@ -156,6 +160,7 @@ private slots:
     void twoReportsInARowEachGoOutOnce()
     {
         TestSession session;
+        QVERIFY(session.useRealNetwork());
         mGlobals.bTallyportActive = true;
         mGlobals.sTallyportProgID = kProgramId;
         ReportCatcher collector(kProgramId);

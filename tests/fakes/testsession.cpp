@@ -6,9 +6,11 @@
 #include "app/windows.h"
 #include "cards/carddeck.h"
 #include "cards/media.h"
+#include "collector/scorereport.h"
 #include "drills/drillwindow.h"
 #include "exercises/exercisecatalogue.h"
 #include "platform/quitting.h"
+#include "privatenetwork.h"
 #include "registerwindows.h"
 
 #include <QAbstractButton>
@@ -57,6 +59,7 @@ TestSession::TestSession()
     }
     fakes.files->path = root.filePath(QStringLiteral("Tillwise.app/Contents/MacOS/Tillwise"));
     installServices(fakes.take());
+    installReportSocketFactory([log = reports] { return std::make_unique<RecordingReportSocket>(log); });
 }
 
 TestSession::~TestSession()
@@ -64,6 +67,15 @@ TestSession::~TestSession()
     resetProcessState();
     m_app.reset();
     installServices(nullptr);
+    installReportSocketFactory({});
+}
+
+bool TestSession::useRealNetwork()
+{
+    if (!insidePrivateNetwork())
+        return false;
+    installReportSocketFactory({});
+    return true;
 }
 
 bool TestSession::start()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fakeservices.h"
+#include "recordingreportsocket.h"
 
 #include <QTemporaryDir>
 
@@ -44,10 +45,17 @@ public:
     void hideResource(const QString &fileName);
     void restoreResource(const QString &fileName);
 
+    // Score reports are recorded here instead of being sent, unless the test
+    // asks for the real network. That it may do only where nothing can leave
+    // the machine: false, and reports stay recorded, when this process sees
+    // any network interface besides loopback.
+    bool useRealNetwork();
+
     QStringList played() const { return fakes.audio->log.played; }
     int timesPlayed(const QString &fileName) const { return played().count(fileName); }
 
     FakeServices fakes;
+    std::shared_ptr<ReportSocketLog> reports = std::make_shared<ReportSocketLog>();
 
 private:
     QTemporaryDir m_dir;
