@@ -4,8 +4,9 @@ set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # poppler-utils reads printed pages back; iproute2 builds the private network
-# in which the score report is sent.
-"$here/scripts/setup.sh" poppler-utils iproute2
+# in which the score report is sent; xvfb, xdotool and pulseaudio run the built
+# program on a private X server and sound server.
+"$here/scripts/setup.sh" poppler-utils iproute2 xvfb xdotool pulseaudio
 
 cd "$here/build"
 export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 LANG=C.UTF-8

@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/applicationscope.h"
 #include "platform/qtservices.h"
 #include "registerwindows.h"
 
@@ -36,6 +37,8 @@ int main(int argc, char *argv[])
     // The program ends only when the pupil quits, never because the last
     // window of a hand-over closed.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Declared after the application object, so it goes first.
+    const ApplicationScope scope;
     installFontSubstitutions();
     installServices(makeQtServices());
     registerWindows();

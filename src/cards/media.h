@@ -42,8 +42,9 @@ QByteArray ReadMeFirstMac8();
 // Plays the sound if it loaded; a missing sound simply stays silent.
 void play(const std::shared_ptr<Sound> &sound);
 
-// Empties every slot, as at process start. Tests run many sessions in one
-// process; the program itself never calls it.
+// Empties every slot, as at process start, releasing the loaded pictures and
+// sound effects. The program calls it before the application object goes;
+// tests call it between the many sessions they run in one process.
 void clearCache();
 
 } // namespace Media
