@@ -5,8 +5,9 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # poppler-utils reads printed pages back; iproute2 builds the private network
 # in which the score report is sent; xvfb, xdotool and pulseaudio run the built
-# program on a private X server and sound server.
-"$here/scripts/setup.sh" poppler-utils iproute2 xvfb xdotool pulseaudio
+# program on a private X server and sound server, and libx11-dev lets a test
+# send the close request of a window manager.
+"$here/scripts/setup.sh" poppler-utils iproute2 xvfb xdotool pulseaudio libx11-dev
 
 cd "$here/build"
 export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 LANG=C.UTF-8

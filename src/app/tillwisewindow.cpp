@@ -36,6 +36,7 @@ TillwiseWindow::TillwiseWindow(const Frame &frame)
     : QMainWindow(nullptr)
     , m_kind(frame.kind)
     , m_surface(new Surface(this))
+    , m_closeBox(frame.closeBox)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString::fromUtf8(frame.title));
@@ -114,6 +115,12 @@ void TillwiseWindow::missingControl(const char *name, bool wrongKind) const
 
 void TillwiseWindow::closeEvent(QCloseEvent *event)
 {
+    // The program's own close() arrives as a plain event; only the window
+    // system's request is spontaneous.
+    if (event->spontaneous() && !m_closeBox) {
+        event->ignore();
+        return;
+    }
     if (!m_closed) {
         m_closed = true;
         Event_Close();

@@ -72,6 +72,9 @@ public:
 protected:
     // The close step of the window; runs on every close, including quitting.
     virtual void Event_Close() {}
+    // A window without a close box refuses the window manager's close
+    // requests (Alt+F4, a taskbar's Close): it closes only when the program
+    // closes it, so the pupil is never left with no window at all.
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -79,5 +82,6 @@ private:
 
     WindowKind m_kind;
     QWidget *m_surface;
+    bool m_closeBox;
     bool m_closed = false;
 };

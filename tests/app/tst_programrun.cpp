@@ -3,6 +3,8 @@
 // server with a null output). The unit tests use fakes for all of this; these
 // tests exist for the faults that only the real stack shows.
 
+#include "x11close.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -289,6 +291,40 @@ private slots:
             QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0,
                      which + describe(program));
         }
+    }
+
+    // Windows of the main flow have no close box, so a close request from
+    // the window manager (Alt+F4, a taskbar's Close) must not leave the pupil
+    // with no window at all; the help window has one and closes.
+    void aWindowManagerCloseIsRefusedByWindowsWithoutACloseBox()
+    {
+        QProcess program;
+        QVERIFY2(startProgram(program, QString()), qPrintable(program.errorString()));
+        const QByteArray display = m_x->display().toLatin1();
+
+        const unsigned long welcome = waitForWindow(QStringLiteral("Welcome"));
+        QVERIFY2(welcome != 0, describe(program));
+        QVERIFY(sendWindowManagerClose(display.constData(), welcome));
+        // The request arrives before the key: the welcome window must still
+        // be there to answer Return.
+        pressKey(welcome, QStringLiteral("Return"));
+        const unsigned long selection = waitForWindow(QStringLiteral("Exercise Selection"));
+        QVERIFY2(selection != 0, "the welcome window did not survive the close request; " + describe(program));
+
+        QVERIFY(sendWindowManagerClose(display.constData(), selection));
+        pressKey(selection, QStringLiteral("F1"));
+        const unsigned long help = waitForWindow(QStringLiteral("Help"));
+        QVERIFY2(help != 0, "the selection window did not survive the close request; " + describe(program));
+        QCOMPARE(visibleWindow(QStringLiteral("Exercise Selection")), selection);
+
+        QVERIFY(sendWindowManagerClose(display.constData(), help));
+        QVERIFY2(waitFor([&] { return visibleWindow(QStringLiteral("Help")) == 0; }),
+                 "the help window has a close box and should have closed");
+        QCOMPARE(program.state(), QProcess::Running);
+
+        pressKey(selection, QStringLiteral("ctrl+q"));
+        QVERIFY2(endsByItself(program), "the program hung after Ctrl+Q; " + describe(program));
+        QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0, describe(program));
     }
 };
 

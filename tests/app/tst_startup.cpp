@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -229,6 +230,49 @@ private slots:
         QVERIFY(drill.isNull());
         // Nothing opens any more while the program winds down.
         QVERIFY(Windows::show(WindowKind::About) == nullptr);
+    }
+
+    void aWindowManagerCloseIsRefusedExactlyByWindowsWithoutACloseBox_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("closes");
+        QTest::addRow("welcome") << int(WindowKind::Welcome) << false;
+        QTest::addRow("exercise selection") << int(WindowKind::ExerciseSelection) << false;
+        QTest::addRow("a drill window") << int(WindowKind::IdentifyCoins) << false;
+        QTest::addRow("help") << int(WindowKind::Help) << true;
+        QTest::addRow("about") << int(WindowKind::About) << true;
+    }
+
+    // A window manager's close (Alt+F4, a taskbar's Close) reaches the window
+    // through its platform window, as a spontaneous event; the program's own
+    // close() does not, and must keep working.
+    void aWindowManagerCloseIsRefusedExactlyByWindowsWithoutACloseBox()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, closes);
+        TestSession session;
+        Windows::overrideFactory(WindowKind::IdentifyCoins, [] { return new DrillLikeWindow(); });
+        QVERIFY(session.start());
+        QPointer<TillwiseWindow> window = activate(WindowKind(kind));
+        QVERIFY(window);
+        QCOMPARE(bool(window->windowFlags() & Qt::WindowCloseButtonHint), closes);
+        DrillLikeWindow::closeSteps = 0;
+
+        QCloseEvent request;
+        QCoreApplication::sendEvent(window->windowHandle(), &request);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(request.isAccepted(), closes);
+        QCOMPARE(window.isNull(), closes);
+        QCOMPARE(Windows::find(WindowKind(kind)) == nullptr, closes);
+        if (closes)
+            return;
+        QVERIFY(window->isVisible());
+        QCOMPARE(DrillLikeWindow::closeSteps, 0);
+
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(window.isNull());
+        QCOMPARE(DrillLikeWindow::closeSteps, kind == int(WindowKind::IdentifyCoins) ? 1 : 0);
     }
 
     void oneInstancePerWindowClassAndAClosedWindowOpensAfresh()
