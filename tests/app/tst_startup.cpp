@@ -275,6 +275,27 @@ private slots:
         QCOMPARE(DrillLikeWindow::closeSteps, kind == int(WindowKind::IdentifyCoins) ? 1 : 0);
     }
 
+    void theFileMenuSeparatorIsAPlainLine()
+    {
+        TestSession session;
+        QVERIFY(session.start());
+        const Menu &menu = Menu::instance();
+        auto *file = Windows::find(WindowKind::Welcome)->menuBar()->findChild<QMenu *>(QStringLiteral("UntitledMenu1"));
+        QVERIFY(file);
+        // The same items around a separator that carries no text at all.
+        QMenu plain;
+        plain.setFont(file->font());
+        plain.addAction(menu.item("FileEndThisRound"));
+        QAction *plainSeparator = plain.addSeparator();
+        plain.addAction(menu.item("FileQuit"));
+        const QSize size = file->sizeHint().expandedTo(plain.sizeHint());
+        file->resize(size);
+        plain.resize(size);
+        const QRect line = file->actionGeometry(menu.item("UntitledMenu2"));
+        QCOMPARE(line, plain.actionGeometry(plainSeparator));
+        QCOMPARE(file->grab().toImage().copy(line), plain.grab().toImage().copy(line));
+    }
+
     void oneInstancePerWindowClassAndAClosedWindowOpensAfresh()
     {
         TestSession session;
