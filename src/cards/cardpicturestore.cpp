@@ -32,18 +32,22 @@ struct ZipFileCloser
 
 // Reads the entry until libzip reports its end: only then has the entry's
 // checksum been compared, and a damaged entry reports an error instead of
-// handing back corrupted bytes.
+// handing back corrupted bytes. An entry larger than any card, by its header
+// or by what it inflates to (libzip hands out more than the header declares),
+// is refused without reading it all.
 QByteArray readEntry(zip_t *archive, const QByteArray &name)
 {
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat(archive, name.constData(), ZIP_FL_ENC_GUESS, &stat) != 0)
         return {};
+    if ((stat.valid & ZIP_STAT_SIZE) && stat.size > zip_uint64_t(kLargestCardEntryBytes))
+        return {};
     std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen(archive, name.constData(), 0));
     if (!file)
         return {};
     QByteArray bytes;
-    if ((stat.valid & ZIP_STAT_SIZE) && stat.size < (1u << 26))
+    if (stat.valid & ZIP_STAT_SIZE)
         bytes.reserve(qsizetype(stat.size));
     char chunk[65536];
     for (;;) {
@@ -52,6 +56,8 @@ QByteArray readEntry(zip_t *archive, const QByteArray &name)
             return {};
         if (got == 0)
             break;
+        if (bytes.size() + got > kLargestCardEntryBytes)
+            return {};
         bytes.append(chunk, qsizetype(got));
     }
     return bytes;

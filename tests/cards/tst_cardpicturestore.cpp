@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QtEndian>
 #include <QtTest>
 
 #include <zip.h>
@@ -14,10 +15,8 @@
 
 namespace {
 
-QByteArray bmpBytes(QColor colour)
+QByteArray bmpBytes(const QImage &image)
 {
-    QImage image(450, 350, QImage::Format_RGB888);
-    image.fill(colour);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -25,9 +24,17 @@ QByteArray bmpBytes(QColor colour)
     return bytes;
 }
 
+QByteArray bmpBytes(QColor colour)
+{
+    QImage image(450, 350, QImage::Format_RGB888);
+    image.fill(colour);
+    return bmpBytes(image);
+}
+
 // Writes a store with the given entries, uncompressed so a test can find an
-// entry's bytes in the file and damage them.
-bool writeStore(const QString &path, const std::map<std::string, QByteArray> &entries)
+// entry's bytes in the file and damage them, or deflated as the build writes
+// it.
+bool writeStore(const QString &path, const std::map<std::string, QByteArray> &entries, bool deflated = false)
 {
     QFile::remove(path);
     int error = 0;
@@ -39,9 +46,23 @@ bool writeStore(const QString &path, const std::map<std::string, QByteArray> &en
         const zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE);
         if (index < 0)
             return false;
-        zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0);
+        zip_set_file_compression(archive, zip_uint64_t(index), deflated ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
     }
     return zip_close(archive) == 0;
+}
+
+// Makes every header of a one-entry store claim another inflated size, as a
+// damaged or hostile store can; the central directory and the local header
+// agree, so the store still passes its consistency check.
+QByteArray withDeclaredSize(QByteArray store, quint32 size)
+{
+    const qsizetype local = store.indexOf(QByteArrayLiteral("PK\x03\x04"));
+    const qsizetype central = store.lastIndexOf(QByteArrayLiteral("PK\x01\x02"));
+    if (local < 0 || central < 0)
+        return {};
+    qToLittleEndian<quint32>(size, store.data() + local + 22);
+    qToLittleEndian<quint32>(size, store.data() + central + 24);
+    return store;
 }
 
 QByteArray readFile(const QString &path)
@@ -213,6 +234,45 @@ private slots:
         // The undamaged entry next to it still loads: the store itself is fine.
         QCOMPARE(mMacLoadPicture(QStringLiteral("Picture5")).size(), QSize(450, 350));
         QVERIFY(mMacLoadPicture(name).isNull());
+        QVERIFY(session.fakes.messageBox->shown.isEmpty());
+        QCOMPARE(session.fakes.system->quitCount, 0);
+    }
+
+    void anEntryFarLargerThanAnyCardIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("entry");
+        QTest::addColumn<bool>("understated");
+        const QByteArray card = bmpBytes(QColor(40, 90, 60));
+        const QByteArray padding(9 * 1024 * 1024, '\0');
+        QImage huge(2000, 1500, QImage::Format_RGB888);
+        huge.fill(Qt::darkGreen);
+        QTest::addRow("a picture far larger than a card") << bmpBytes(huge) << false;
+        QTest::addRow("a card followed by megabytes") << card + padding << false;
+        // libzip inflates past the size in the headers, so the read itself
+        // must stop.
+        QTest::addRow("headers that claim a card's size") << card + padding << true;
+    }
+
+    // Every row decodes to a picture if read whole; a small deflated store can
+    // hold gigabytes, so such entries are refused instead.
+    void anEntryFarLargerThanAnyCardIsRefused()
+    {
+        QFETCH(QByteArray, entry);
+        QFETCH(bool, understated);
+        QVERIFY(!QImage::fromData(entry, "BMP").isNull());
+        TestSession session;
+        const QString store = session.resourcePath(QStringLiteral("TillwiseResources"));
+        if (understated) {
+            QVERIFY(writeStore(store, {{"p2.bmp", entry}}, true));
+            const QByteArray lying = withDeclaredSize(readFile(store), quint32(bmpBytes(Qt::blue).size()));
+            QVERIFY(!lying.isEmpty());
+            writeFile(store, lying);
+        } else {
+            QVERIFY(writeStore(store, {{"p1.bmp", bmpBytes(Qt::blue)}, {"p2.bmp", entry}}, true));
+            QCOMPARE(mMacLoadPicture(QStringLiteral("Picture1")).size(), QSize(450, 350));
+        }
+        QVERIFY(QFileInfo(store).size() < 1024 * 1024);
+        QVERIFY(mMacLoadPicture(QStringLiteral("Picture2")).isNull());
         QVERIFY(session.fakes.messageBox->shown.isEmpty());
         QCOMPARE(session.fakes.system->quitCount, 0);
     }
