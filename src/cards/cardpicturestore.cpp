@@ -97,10 +97,23 @@ QImage decodeBmp(const QByteArray &bytes)
         const qint64 height = qAbs(qint64(qFromLittleEndian<qint32>(data + 22)));
         const int bitCount = qFromLittleEndian<quint16>(data + 28);
         const quint32 compression = qFromLittleEndian<quint32>(data + 30);
-        if (compression == 0 /* BI_RGB */ && width > 0 && bitCount > 0) {
-            const qint64 stride = ((width * bitCount + 31) / 32) * 4;
-            needed = qMax(needed, pixelOffset + stride * height);
+        if (width <= 0 || height == 0)
+            return {};
+        switch (bitCount) {
+        case 1: case 4: case 8: case 16: case 24: case 32:
+            break;
+        default:
+            return {};
         }
+        // width * bitCount stays below 2^36, and the row size is multiplied
+        // by the height only once the product is known to fit. A picture
+        // whose pixels could not fit in the largest entry is no card,
+        // whatever its compression.
+        const qint64 stride = ((width * bitCount + 31) / 32) * 4;
+        if (stride > kLargestCardEntryBytes / height)
+            return {};
+        if (compression == 0 /* BI_RGB */)
+            needed = qMax(needed, pixelOffset + stride * height);
     }
     if (needed <= 0 || bytes.size() < needed)
         return {};

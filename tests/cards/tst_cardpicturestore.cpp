@@ -31,6 +31,14 @@ QByteArray bmpBytes(QColor colour)
     return bmpBytes(image);
 }
 
+// Overwrites a little-endian field of a bitmap's headers.
+template<typename T>
+QByteArray withField(QByteArray bytes, int offset, T value)
+{
+    qToLittleEndian<T>(value, bytes.data() + offset);
+    return bytes;
+}
+
 // Writes a store with the given entries, uncompressed so a test can find an
 // entry's bytes in the file and damage them, or deflated as the build writes
 // it.
@@ -275,6 +283,54 @@ private slots:
         QVERIFY(mMacLoadPicture(QStringLiteral("Picture2")).isNull());
         QVERIFY(session.fakes.messageBox->shown.isEmpty());
         QCOMPARE(session.fakes.system->quitCount, 0);
+    }
+
+    void decodingRefusesHeadersNoCardCanHave_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray card = bmpBytes(Qt::blue);
+        // Offsets in the info header: width 18, height 22, bit count 28,
+        // compression 30.
+        QTest::addRow("width and height whose pixel size overflows")
+            << withField<qint32>(withField<qint32>(withField<quint16>(card, 28, 32), 18, 0x7fffffff), 22, 0x7fffffff);
+        QTest::addRow("the largest bottom-up height") << withField<qint32>(card, 22, qint32(0x80000000u));
+        QTest::addRow("negative width") << withField<qint32>(card, 18, -450);
+        QTest::addRow("zero width") << withField<qint32>(card, 18, 0);
+        QTest::addRow("zero height") << withField<qint32>(card, 22, 0);
+        QTest::addRow("no bit depth") << withField<quint16>(card, 28, 0);
+        QTest::addRow("two bits per pixel") << withField<quint16>(card, 28, 2);
+        QTest::addRow("sixty-four bits per pixel") << withField<quint16>(card, 28, 64);
+        QTest::addRow("the largest bit depth") << withField<quint16>(card, 28, 0xffff);
+        // Run-length data is not checked against the file size; its picture
+        // must still be one an entry could hold.
+        QTest::addRow("run-length coded, far larger than a card")
+            << withField<quint32>(withField<quint16>(withField<qint32>(withField<qint32>(card, 18, 12000), 22, 12000), 28, 8),
+                                  30, 1);
+    }
+
+    void decodingRefusesHeadersNoCardCanHave()
+    {
+        QFETCH(QByteArray, bytes);
+        QVERIFY(decodeBmp(bytes).isNull());
+    }
+
+    void decodingAcceptsEveryBitDepthABitmapIsWrittenIn_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addRow("one bit") << int(QImage::Format_Mono);
+        QTest::addRow("eight bits") << int(QImage::Format_Indexed8);
+        QTest::addRow("sixteen bits") << int(QImage::Format_RGB16);
+        QTest::addRow("twenty-four bits") << int(QImage::Format_RGB888);
+        QTest::addRow("thirty-two bits with alpha") << int(QImage::Format_ARGB32);
+    }
+
+    void decodingAcceptsEveryBitDepthABitmapIsWrittenIn()
+    {
+        QFETCH(int, format);
+        QImage picture(450, 350, QImage::Format_RGB32);
+        picture.fill(QColor(200, 120, 40));
+        const QByteArray bytes = bmpBytes(picture.convertToFormat(QImage::Format(format)));
+        QCOMPARE(decodeBmp(bytes).size(), QSize(450, 350));
     }
 
     void decodingRefusesABitmapShorterThanItsHeaderSays()
