@@ -84,37 +84,36 @@ QString cardStorePath()
 
 QImage decodeBmp(const QByteArray &bytes)
 {
-    // File header (14 bytes) and the start of the info header.
-    if (bytes.size() < 30 || !bytes.startsWith("BM"))
+    // File header (14 bytes) and the start of a Windows info header (40
+    // bytes or more). The older OS/2 header, which no card has, is refused.
+    if (bytes.size() < 34 || !bytes.startsWith("BM"))
         return {};
     const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
     const qint64 declaredSize = qFromLittleEndian<quint32>(data + 2);
     const qint64 pixelOffset = qFromLittleEndian<quint32>(data + 10);
     const quint32 infoSize = qFromLittleEndian<quint32>(data + 14);
-    qint64 needed = declaredSize;
-    if (infoSize >= 40 && bytes.size() >= 34) {
-        const qint64 width = qFromLittleEndian<qint32>(data + 18);
-        const qint64 height = qAbs(qint64(qFromLittleEndian<qint32>(data + 22)));
-        const int bitCount = qFromLittleEndian<quint16>(data + 28);
-        const quint32 compression = qFromLittleEndian<quint32>(data + 30);
-        if (width <= 0 || height == 0)
-            return {};
-        switch (bitCount) {
-        case 1: case 4: case 8: case 16: case 24: case 32:
-            break;
-        default:
-            return {};
-        }
-        // width * bitCount stays below 2^36, and the row size is multiplied
-        // by the height only once the product is known to fit. A picture
-        // whose pixels could not fit in the largest entry is no card,
-        // whatever its compression.
-        const qint64 stride = ((width * bitCount + 31) / 32) * 4;
-        if (stride > kLargestCardEntryBytes / height)
-            return {};
-        if (compression == 0 /* BI_RGB */)
-            needed = qMax(needed, pixelOffset + stride * height);
+    const qint64 width = qFromLittleEndian<qint32>(data + 18);
+    const qint64 height = qAbs(qint64(qFromLittleEndian<qint32>(data + 22)));
+    const int bitCount = qFromLittleEndian<quint16>(data + 28);
+    const quint32 compression = qFromLittleEndian<quint32>(data + 30);
+    if (infoSize < 40 || width <= 0 || height == 0)
+        return {};
+    switch (bitCount) {
+    case 1: case 4: case 8: case 16: case 24: case 32:
+        break;
+    default:
+        return {};
     }
+    // width * bitCount stays below 2^36, and the row size is multiplied by
+    // the height only once the product is known to fit. A picture whose
+    // pixels could not fit in the largest entry is no card, whatever its
+    // compression.
+    const qint64 stride = ((width * bitCount + 31) / 32) * 4;
+    if (stride > kLargestCardEntryBytes / height)
+        return {};
+    qint64 needed = declaredSize;
+    if (compression == 0 /* BI_RGB */)
+        needed = qMax(needed, pixelOffset + stride * height);
     if (needed <= 0 || bytes.size() < needed)
         return {};
     return QImage::fromData(bytes, "BMP");

@@ -22,8 +22,9 @@ QImage mMacLoadPicture(const QString &pictureName);
 
 // Decodes BMP bytes, refusing a file shorter than its own header says: Qt
 // would decode a truncated bitmap into a full-size picture of garbage rows.
-// Also refuses what no card can be: a bit depth BMP does not have, and a
-// picture whose pixels would not fit in the largest entry.
+// Also refuses what no card can be: a header older than the Windows info
+// header, a bit depth BMP does not have, and a picture whose pixels would not
+// fit in the largest entry.
 QImage decodeBmp(const QByteArray &bytes);
 
 // A card picture (450 by 350 pixels, 24 bits) is about 460 KB. An entry far

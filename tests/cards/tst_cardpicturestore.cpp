@@ -303,6 +303,12 @@ private slots:
         QTest::addRow("the largest bit depth") << withField<quint16>(card, 28, 0xffff);
         // Run-length data is not checked against the file size; its picture
         // must still be one an entry could hold.
+        // The old OS/2 header gives no room for the checks above; no card is
+        // written with it. Qt decodes this one into a full-size picture whose
+        // lower half is garbage.
+        QByteArray os2("BM\0\0\0\0\0\0\0\0\x1a\0\0\0\x0c\0\0\0\xc2\x01\x5e\x01\x01\0\x18\0", 26);
+        os2 += card.mid(54, (card.size() - 54) / 2);
+        QTest::addRow("an OS/2 header over half the pixels") << withField<quint32>(os2, 2, quint32(os2.size()));
         QTest::addRow("run-length coded, far larger than a card")
             << withField<quint32>(withField<quint16>(withField<qint32>(withField<qint32>(card, 18, 12000), 22, 12000), 28, 8),
                                   30, 1);
