@@ -1,3 +1,15 @@
+# In the sanitizer build every finding ends the test that made it. Allocation
+# stacks are unwound in full, so a leak that stays inside a third-party library
+# matches its suppression even when it passes through code built without
+# frame pointers.
+set(TILLWISE_SANITIZER_ENVIRONMENT "")
+if(TILLWISE_SANITIZE)
+    set(TILLWISE_SANITIZER_ENVIRONMENT
+        "ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:fast_unwind_on_malloc=0"
+        "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizer/lsan.supp"
+        "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
+endif()
+
 # tillwise_add_test(<name> SOURCES <files...> [LIBS <targets...>] [ENVIRONMENT <VAR=value...>]
 #                   [PRIVATE_NETWORK])
 # Builds one Qt Test executable and registers it with CTest. Every test runs
@@ -16,6 +28,6 @@ function(tillwise_add_test name)
         add_test(NAME ${name} COMMAND ${name})
     endif()
     set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;TILLWISE_BUILD_DIR=${CMAKE_BINARY_DIR};TILLWISE_RESOURCES_DIR=${TILLWISE_RESOURCES_DIR};${T_ENVIRONMENT}"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;TILLWISE_BUILD_DIR=${CMAKE_BINARY_DIR};TILLWISE_RESOURCES_DIR=${TILLWISE_RESOURCES_DIR};${TILLWISE_SANITIZER_ENVIRONMENT};${T_ENVIRONMENT}"
         TIMEOUT 300)
 endfunction()
