@@ -1,6 +1,5 @@
 #include "drills/widentifycoins.h"
 
-#include "drills/kindchoice.h"
 #include "exercises/exercisecatalogue.h"
 
 #include <QPushButton>
@@ -97,17 +96,14 @@ void wIdentifyCoins::mSetQuestion()
         rule = FaceRule::HeadsUpOnly;
     else if (isExercise(mGlobals.sExerciseString, ExerciseCode::IDCurrencyTailsUp))
         rule = FaceRule::TailsUpOnly;
-    sCoinSelectedIs.clear();
-    const KindChoice choice = chooseKind(iLastCoinSelected, rule);
-    iLastCoinSelected = choice.lastCoinSelected;
-    sCoinSelectedIs = QString::fromLatin1(kKindCodes[std::size_t(choice.kind - 1)]);
-    control<StaticText>("StaticText1")->setText(QString::fromLatin1(kQuestions[std::size_t(choice.kind - 1)]));
+    const int kind = chooseNextKind(rule);
+    control<StaticText>("StaticText1")->setText(QString::fromLatin1(kQuestions[std::size_t(kind - 1)]));
     speakQuestionIfReady();
 }
 
 std::int32_t wIdentifyCoins::correctCount() const
 {
-    return kindCount(kindOfCode(sCoinSelectedIs));
+    return kindCount(kindAsked());
 }
 
 bool wIdentifyCoins::answerIsRight() const
