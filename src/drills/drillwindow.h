@@ -11,6 +11,9 @@
 
 class QAbstractButton;
 
+// The colour of the correct answer in every drill's answer panel.
+inline constexpr QRgb kCorrectAnswerRed = 0xffed181e;
+
 // Which controls of a drill window's design play each part of a round.
 struct DrillRoles
 {

@@ -1,10 +1,10 @@
 #include "drills/waddmoney.h"
 
+#include "drills/moneyentry.h"
 #include "exercises/exercisecatalogue.h"
 
 namespace {
 
-constexpr QRgb kAnswerRed = 0xffed181e;
 constexpr QRgb kSignGreen = 0xff008040;
 constexpr QRgb kWhite = 0xffffffff;
 
@@ -30,7 +30,7 @@ constexpr ControlSpec kControls[] = {
     {.name = "StaticText3", .kind = ControlKind::StaticText, .left = 497, .top = 14, .width = 450, .height = 20,
      .text = "Questions Remaining:", .align = TextAlign::Centre, .appearanceOffset = 6},
     {.name = "StaticText1", .kind = ControlKind::StaticText, .left = 325, .top = 406, .width = 430, .height = 42,
-     .text = "The correct answer was", .visible = false, .align = TextAlign::Centre, .colour = kAnswerRed, .multiLine = true,
+     .text = "The correct answer was", .visible = false, .align = TextAlign::Centre, .colour = kCorrectAnswerRed, .multiLine = true,
      .appearanceOffset = 6},
     {.name = "PushButton1", .kind = ControlKind::PushButton, .left = 247, .top = 409, .width = 69, .height = 35, .text = "Enter",
      .fontSize = 18, .appearanceOffset = 6},
@@ -38,7 +38,6 @@ constexpr ControlSpec kControls[] = {
      .visible = false, .enabled = false, .font = "Charcoal", .appearanceOffset = 6},
 };
 
-constexpr const char *kAnswerInputs[] = {"EditField1", "EditField2", "EditField3", "PushButton1"};
 // Both buttons are default buttons in the design, and exactly one of them is
 // enabled at any moment: Enter while asking, OK while correcting.
 constexpr const char *kReturnButtons[] = {"PushButton1", "PushButton2"};
@@ -48,7 +47,7 @@ constexpr DrillDesign kDesign{
     .frame = {WindowKind::AddMoney, "Tillwise - Add Money", 953, 455, false, QColor(0xad, 0xe2, 0xa8)},
     .controls = kControls,
     .roles = {.openFlag = &SessionState::bAddMoneyWinOpen,
-              .answerInputs = kAnswerInputs,
+              .answerInputs = kMoneyEntryControls,
               .correctAnswerLabel = "StaticText1",
               .okButton = "PushButton2",
               .returnButtons = kReturnButtons,

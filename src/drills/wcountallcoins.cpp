@@ -2,11 +2,11 @@
 
 #include "cards/carddeck.h"
 #include "drills/kindchoice.h"
+#include "drills/moneyentry.h"
 #include "exercises/exercisecatalogue.h"
 
 namespace {
 
-constexpr QRgb kAnswerRed = 0xffed181e;
 constexpr QRgb kWhite = 0xffffffff;
 
 constexpr ControlSpec kControls[] = {
@@ -33,7 +33,7 @@ constexpr ControlSpec kControls[] = {
     {.name = "PushButton1", .kind = ControlKind::PushButton, .left = 664, .top = 75, .width = 69, .height = 35, .text = "Enter",
      .fontSize = 18, .appearanceOffset = 6},
     {.name = "StaticText4", .kind = ControlKind::StaticText, .left = 465, .top = 120, .width = 275, .height = 48,
-     .text = "The correct answer was", .visible = false, .align = TextAlign::Centre, .colour = kAnswerRed, .fontSize = 18,
+     .text = "The correct answer was", .visible = false, .align = TextAlign::Centre, .colour = kCorrectAnswerRed, .fontSize = 18,
      .multiLine = true, .appearanceOffset = 6},
     {.name = "BevelButton10", .kind = ControlKind::BevelButton, .left = 470, .top = 174, .width = 266, .height = 32, .text = "OK",
      .visible = false, .enabled = false, .fontSize = 18, .appearanceOffset = 6},
@@ -41,7 +41,6 @@ constexpr ControlSpec kControls[] = {
      .text = "OffscreenOK", .font = "Charcoal"},
 };
 
-constexpr const char *kAnswerInputs[] = {"EditField1", "EditField2", "EditField3", "PushButton1"};
 // The off-screen OK is not a default button here: Return presses Enter while
 // a question is asked and nothing while the answer panel shows, which only
 // a click on OK dismisses.
@@ -52,7 +51,7 @@ constexpr DrillDesign kDesign{
     .frame = {WindowKind::CountAllCoins, "Tillwise - Count All Coins", 740, 397, false, QColor(0xac, 0xe2, 0xa7)},
     .controls = kControls,
     .roles = {.openFlag = &SessionState::bCountAllCoinsWinOpen,
-              .answerInputs = kAnswerInputs,
+              .answerInputs = kMoneyEntryControls,
               .correctAnswerLabel = "StaticText4",
               .okButton = "BevelButton10",
               .returnButtons = kReturnButtons,

@@ -1,8 +1,9 @@
 #include "drills/wcountcoins.h"
 
+#include "drills/moneyentry.h"
+
 namespace {
 
-constexpr QRgb kAnswerRed = 0xffed181e;
 constexpr QRgb kWhite = 0xffffffff;
 
 constexpr ControlSpec kControls[] = {
@@ -26,7 +27,7 @@ constexpr ControlSpec kControls[] = {
     {.name = "StaticText3", .kind = ControlKind::StaticText, .left = 232, .top = 366, .width = 391, .height = 20,
      .text = "Questions Remaining: ", .fontSize = 18, .appearanceOffset = 6},
     {.name = "StaticText4", .kind = ControlKind::StaticText, .left = 467, .top = 118, .width = 275, .height = 48,
-     .text = "The correct answer was", .visible = false, .align = TextAlign::Centre, .colour = kAnswerRed, .fontSize = 18,
+     .text = "The correct answer was", .visible = false, .align = TextAlign::Centre, .colour = kCorrectAnswerRed, .fontSize = 18,
      .multiLine = true, .appearanceOffset = 6},
     {.name = "BevelButton10", .kind = ControlKind::BevelButton, .left = 471, .top = 172, .width = 266, .height = 32, .text = "OK",
      .visible = false, .enabled = false, .fontSize = 18, .appearanceOffset = 6},
@@ -37,7 +38,6 @@ constexpr ControlSpec kControls[] = {
      .text = "OffscreenOK", .font = "Charcoal"},
 };
 
-constexpr const char *kAnswerInputs[] = {"EditField1", "EditField2", "EditField3", "PushButton1"};
 // Enter and the off-screen OK are both default buttons in the design. Tried
 // in this order, Return presses Enter while a question is asked and, with
 // Enter disabled while the answer panel shows, the off-screen OK then.
@@ -48,7 +48,7 @@ constexpr DrillDesign kDesign{
     .frame = {WindowKind::CountCoins, "Tillwise - Count Coins", 750, 393, false, QColor(0xac, 0xe2, 0xa7)},
     .controls = kControls,
     .roles = {.openFlag = &SessionState::bCountCoinsWinOpen,
-              .answerInputs = kAnswerInputs,
+              .answerInputs = kMoneyEntryControls,
               .correctAnswerLabel = "StaticText4",
               .okButton = "BevelButton10",
               .returnButtons = kReturnButtons,
