@@ -2,6 +2,8 @@
 
 #include "app/controls.h"
 #include "app/sessionstate.h"
+#include "app/windows.h"
+#include "cards/carddeck.h"
 #include "cards/cardpicturestore.h"
 #include "drills/kindchoice.h"
 #include "drills/waddmoney.h"
@@ -14,7 +16,23 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QPointer>
 #include <QtTest>
+
+DrillWindow *beginOnCards(TestSession &session, const char *code, std::initializer_list<int> deck1,
+                          std::initializer_list<int> deck2)
+{
+    if (!session.start())
+        return nullptr;
+    forceNextCards(1, deck1);
+    forceNextCards(2, deck2);
+    return static_cast<DrillWindow *>(session.beginExercise(code));
+}
+
+double kindChoiceStartingAt(int kind)
+{
+    return (kind - 1) / 10.0 + 0.05;
+}
 
 std::int32_t rightAnswer(DrillWindow *drill)
 {
@@ -54,14 +72,27 @@ void typeKeys(const QString &keys, bool keypad)
     }
 }
 
+void enterAmount(DrillWindow *drill, const QString &keys)
+{
+    typeKeys(keys);
+    click(drill->control<QAbstractButton>("PushButton1"));
+}
+
+QString correctionAfterEntering(DrillWindow *drill, const QString &keys)
+{
+    enterAmount(drill, keys);
+    if (!waitUntilIdle(drill))
+        return QStringLiteral("(still busy)");
+    return correctAnswerShown(drill);
+}
+
 void giveAnswer(DrillWindow *drill, std::int32_t answer)
 {
     if (qobject_cast<wIdentifyCoins *>(drill) || qobject_cast<wGreaterLess *>(drill)) {
         click(drill->control<QAbstractButton>(QByteArray("BevelButton" + QByteArray::number(answer))));
         return;
     }
-    typeKeys(QStringLiteral("%1").arg(answer, 3, 10, QLatin1Char('0')));
-    click(drill->control<QAbstractButton>("PushButton1"));
+    enterAmount(drill, QStringLiteral("%1").arg(answer, 3, 10, QLatin1Char('0')));
 }
 
 QAbstractButton *okButton(DrillWindow *drill)
@@ -112,4 +143,39 @@ QString focusName()
 bool showsCard(DrillWindow *drill, const char *canvas, int cardNumber)
 {
     return drill->control<Canvas>(canvas)->backdrop() == mMacLoadPicture(QStringLiteral("Picture%1").arg(cardNumber));
+}
+
+bool showsPair(DrillWindow *drill, int left, int right)
+{
+    return mGlobals.iCard1Num == left && mGlobals.iCard2Num == right && showsCard(drill, "CanvasCountCoins", left)
+           && showsCard(drill, "CanvasCountCoins2", right);
+}
+
+QList<QPair<int, int>> cardsShownInRounds(TestSession &session, const char *code, int rounds)
+{
+    QList<QPair<int, int>> shown;
+    for (int round = 0; round < rounds; ++round) {
+        QPointer<DrillWindow> drill = static_cast<DrillWindow *>(session.beginExercise(code));
+        if (drill.isNull())
+            return {};
+        const bool twoCards = drill->findChild<Canvas *>(QStringLiteral("CanvasCountCoins2")) != nullptr;
+        for (int question = 0; question < 10; ++question) {
+            if (!showsCard(drill, twoCards ? "CanvasCountCoins" : "canvasCountCoins", mGlobals.iCard1Num)
+                || (twoCards && !showsCard(drill, "CanvasCountCoins2", mGlobals.iCard2Num)))
+                return {};
+            shown.append({mGlobals.iCard1Num, twoCards ? mGlobals.iCard2Num : 0});
+            giveAnswer(drill, question % 2 == 0 ? wrongAnswer(drill) : rightAnswer(drill));
+            if (!waitUntilIdle(drill))
+                return {};
+            if (drill && answerPanelShown(drill))
+                click(okButton(drill));
+        }
+        settle();
+        TillwiseWindow *results = Windows::find(WindowKind::Results);
+        if (!drill.isNull() || results == nullptr)
+            return {};
+        results->close();
+        settle();
+    }
+    return shown;
 }

@@ -11,19 +11,10 @@
 
 namespace {
 
-// The random value that makes the kind choice start at `kind`.
-double startingAt(int kind)
-{
-    return (kind - 1) / 10.0 + 0.05;
-}
-
 wCountCoins *beginWith(TestSession &session, int card, int startKind)
 {
-    if (!session.start())
-        return nullptr;
-    forceNextCards(1, {card});
-    session.fakes.random->script.push_back(startingAt(startKind));
-    return static_cast<wCountCoins *>(session.beginExercise(ExerciseCode::CountCoinsSpecific));
+    session.fakes.random->script.push_back(kindChoiceStartingAt(startKind));
+    return static_cast<wCountCoins *>(beginOnCards(session, ExerciseCode::CountCoinsSpecific, {card}));
 }
 
 QString question(wCountCoins *drill)
@@ -38,62 +29,6 @@ class CountCoinsTest : public QObject
     Q_OBJECT
 
 private slots:
-    // The value asked is the count of one kind times its face value, typed
-    // as dollars and cents; fields left empty count as 0.
-    void theValueOfOneKindIsJudgedInCents_data()
-    {
-        QTest::addColumn<int>("card");
-        QTest::addColumn<int>("startKind");
-        QTest::addColumn<QString>("question");
-        QTest::addColumn<QString>("firstField"); // where the typing starts
-        QTest::addColumn<QString>("keys");
-        QTest::addColumn<QString>("correction"); // empty: right
-
-        const QString tailsPennies = QStringLiteral("Enter the value of the tails up pennies.");
-        const QString headsQuarters = QStringLiteral("Enter the value of the heads up quarters.");
-        // Card 9: one heads-up and two tails-up pennies.
-        QTest::addRow("card 9, 0 0 2 is right") << 9 << 2 << tailsPennies << "EditField1" << "002" << "";
-        QTest::addRow("card 9, 2 in the cents alone is right") << 9 << 2 << tailsPennies << "EditField3" << "2" << "";
-        QTest::addRow("card 9, 2 in the dollars alone is 200 cents")
-            << 9 << 2 << tailsPennies << "EditField1" << "2" << "The correct answer was 2 cents.";
-        QTest::addRow("card 9, nothing for one penny says cent")
-            << 9 << 1 << "Enter the value of the heads up pennies." << "EditField1" << ""
-            << "The correct answer was 1 cent.";
-        // Card 46: six heads-up quarters, whatever kind the choice starts at.
-        QTest::addRow("card 46, 1 5 0 is right") << 46 << 3 << headsQuarters << "EditField1" << "150" << "";
-        QTest::addRow("card 46, 1 0 5 is wrong")
-            << 46 << 1 << headsQuarters << "EditField1" << "105" << "The correct answer was 1 dollar 50 cents.";
-        // Card 14 belongs to this drill too: eleven tails-up pennies.
-        QTest::addRow("card 14, 0 1 1 is right") << 14 << 1 << tailsPennies << "EditField1" << "011" << "";
-        QTest::addRow("card 14, 1 1 is 110 cents")
-            << 14 << 1 << tailsPennies << "EditField1" << "11" << "The correct answer was 11 cents.";
-    }
-
-    void theValueOfOneKindIsJudgedInCents()
-    {
-        QFETCH(int, card);
-        QFETCH(int, startKind);
-        QFETCH(QString, question);
-        QFETCH(QString, firstField);
-        QFETCH(QString, keys);
-        QFETCH(QString, correction);
-        TestSession session;
-        wCountCoins *drill = beginWith(session, card, startKind);
-        QVERIFY(drill);
-        QCOMPARE(mGlobals.iCard1Num, card);
-        QCOMPARE(::question(drill), question);
-        QVERIFY(showsCard(drill, "canvasCountCoins", card));
-        drill->control<EditField>(qPrintable(firstField))->setFocus();
-        typeKeys(keys);
-        click(drill->control<QAbstractButton>("PushButton1"));
-        QCOMPARE(mGlobals.iScore, correction.isEmpty() ? 1 : 0);
-        QCOMPARE(mGlobals.iTotalQuestions, 9);
-        QVERIFY(waitUntilIdle(drill));
-        QCOMPARE(correctAnswerShown(drill), correction);
-        if (!correction.isEmpty())
-            QCOMPARE(session.fakes.speech->spoken.last(), correction);
-    }
-
     // Card 28 holds a heads-up nickel, a heads-up and a tails-up dime and a
     // heads-up quarter; wherever the choice starts it lands on one of them.
     void onlyTheKindsOnTheCardAreAsked()

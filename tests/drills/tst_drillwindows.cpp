@@ -18,9 +18,7 @@ namespace {
 
 DrillWindow *begin(TestSession &session, const QString &code)
 {
-    if (!session.start())
-        return nullptr;
-    return static_cast<DrillWindow *>(session.beginExercise(qPrintable(code)));
+    return beginOnCards(session, qPrintable(code), {});
 }
 
 bool isMoneyDrill(const QString &code)
@@ -93,6 +91,16 @@ private slots:
         QTest::addRow("subtract money") << QString::fromLatin1(ExerciseCode::SubtractMoneyMoreDollar)
                                         << "Tillwise - Subtract Money" << QSize(955, 459) << QColor(0xad, 0xe2, 0xa8)
                                         << QStringList{"CanvasCountCoins", "CanvasCountCoins2"} << false;
+        // The less-than-a-dollar codes say so in the title.
+        QTest::addRow("count all coins, less than a dollar")
+            << QString::fromLatin1(ExerciseCode::CountCoinsLessDollar) << "Tillwise - Count All Coins" << QSize(740, 397)
+            << QColor(0xac, 0xe2, 0xa7) << QStringList{"canvasCountCoins"} << true;
+        QTest::addRow("add money, less than a dollar")
+            << QString::fromLatin1(ExerciseCode::AddMoneyLessDollar) << "Tillwise - Add Money (less than a dollar)"
+            << QSize(953, 455) << QColor(0xad, 0xe2, 0xa8) << QStringList{"CanvasCountCoins", "CanvasCountCoins2"} << false;
+        QTest::addRow("subtract money, less than a dollar")
+            << QString::fromLatin1(ExerciseCode::SubtractMoneyLessDollar) << "Tillwise - Subtract Money (less than a dollar)"
+            << QSize(955, 459) << QColor(0xad, 0xe2, 0xa8) << QStringList{"CanvasCountCoins", "CanvasCountCoins2"} << false;
     }
 
     void eachWindowOpensInItsDesign()

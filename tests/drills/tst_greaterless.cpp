@@ -11,16 +11,7 @@
 
 namespace {
 
-wGreaterLess *beginWith(TestSession &session, std::initializer_list<int> left, std::initializer_list<int> right)
-{
-    if (!session.start())
-        return nullptr;
-    forceNextCards(1, left);
-    forceNextCards(2, right);
-    return static_cast<wGreaterLess *>(session.beginExercise(ExerciseCode::CountCoinsGreaterLess));
-}
-
-QAbstractButton *comparisonButton(wGreaterLess *drill, int code)
+QAbstractButton *comparisonButton(DrillWindow *drill, int code)
 {
     return drill->control<QAbstractButton>(QByteArray("BevelButton" + QByteArray::number(code)));
 }
@@ -56,12 +47,9 @@ private slots:
         QFETCH(QString, correction);
         for (int pressed = 1; pressed <= 3; ++pressed) {
             TestSession session;
-            wGreaterLess *drill = beginWith(session, {left}, {right});
+            DrillWindow *drill = beginOnCards(session, ExerciseCode::CountCoinsGreaterLess, {left}, {right});
             QVERIFY(drill);
-            QCOMPARE(mGlobals.iCard1Num, left);
-            QCOMPARE(mGlobals.iCard2Num, right);
-            QVERIFY(showsCard(drill, "CanvasCountCoins", left));
-            QVERIFY(showsCard(drill, "CanvasCountCoins2", right));
+            QVERIFY(showsPair(drill, left, right));
             QTRY_VERIFY(!session.fakes.speech->spoken.isEmpty());
             click(comparisonButton(drill, pressed));
             QCOMPARE(drill->iAnswerIs, pressed);
@@ -78,7 +66,7 @@ private slots:
     void okShowsDisabledUntilTheFirstContinue()
     {
         TestSession session;
-        wGreaterLess *drill = beginWith(session, {9, 13}, {15, 25});
+        DrillWindow *drill = beginOnCards(session, ExerciseCode::CountCoinsGreaterLess, {9, 13}, {15, 25});
         QVERIFY(drill);
         QAbstractButton *ok = okButton(drill);
         QVERIFY(ok->isVisible());
@@ -99,17 +87,14 @@ private slots:
         QVERIFY(ok->isHidden());
         QVERIFY(!ok->isEnabled());
         // Both pictures are new, and neither repeats the one it replaces.
-        QCOMPARE(mGlobals.iCard1Num, 13);
-        QCOMPARE(mGlobals.iCard2Num, 25);
-        QVERIFY(showsCard(drill, "CanvasCountCoins", 13));
-        QVERIFY(showsCard(drill, "CanvasCountCoins2", 25));
+        QVERIFY(showsPair(drill, 13, 25));
     }
 
     void aContinueNeverRepeatsEitherPicture()
     {
         TestSession session;
         QVERIFY(session.start());
-        auto *drill = static_cast<wGreaterLess *>(session.beginExercise(ExerciseCode::CountCoinsGreaterLess));
+        auto *drill = static_cast<DrillWindow *>(session.beginExercise(ExerciseCode::CountCoinsGreaterLess));
         QVERIFY(drill);
         for (int question = 0; question < 9; ++question) {
             const int left = mGlobals.iCard1Num;
@@ -120,8 +105,7 @@ private slots:
                 pressReturn(drill);
             QVERIFY(mGlobals.iCard1Num != left);
             QVERIFY(mGlobals.iCard2Num != right);
-            QVERIFY(showsCard(drill, "CanvasCountCoins", mGlobals.iCard1Num));
-            QVERIFY(showsCard(drill, "CanvasCountCoins2", mGlobals.iCard2Num));
+            QVERIFY(showsPair(drill, mGlobals.iCard1Num, mGlobals.iCard2Num));
         }
         QCOMPARE(mGlobals.iScore, 4);
     }

@@ -21,11 +21,7 @@ namespace {
 // Cards 9 and 25 (3 and 6 cents): a total of 9 cents that no case below types.
 DrillWindow *beginAdding(TestSession &session)
 {
-    if (!session.start())
-        return nullptr;
-    forceNextCards(1, {9});
-    forceNextCards(2, {25});
-    return static_cast<DrillWindow *>(session.beginExercise(ExerciseCode::AddMoneyMoreDollar));
+    return beginOnCards(session, ExerciseCode::AddMoneyMoreDollar, {9}, {25});
 }
 
 QPushButton *enterButton(DrillWindow *drill)
