@@ -181,6 +181,9 @@ private slots:
             QCOMPARE(field->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
             QCOMPARE(field->text(), QString());
         }
+        // The first digit can be typed at once, whatever control comes
+        // first in the window (in Count All Coins the listen button).
+        QCOMPARE(focusName(), QStringLiteral("EditField1"));
         // Every field and label lies inside the white box, Enter beside it.
         const QRect box = rects[0];
         for (int i = 1; i < 6; ++i)
