@@ -230,19 +230,17 @@ void DrillWindow::showResults()
 
 void DrillWindow::drawOpeningCards()
 {
-    for (int i = 0; i < int(m_roles.canvases.size()); ++i) {
-        const std::int32_t deck = i + 1;
+    for (std::int32_t deck = 1; deck <= std::int32_t(m_roles.canvases.size()); ++deck) {
         mGetRandCard(deck);
-        showCard(i, deck == 1 ? mGlobals.iCard1Num : mGlobals.iCard2Num);
+        showDrawnCard(deck);
     }
 }
 
 void DrillWindow::drawNextCards(NextAfter)
 {
-    for (int i = 0; i < int(m_roles.canvases.size()); ++i) {
-        const std::int32_t deck = i + 1;
+    for (std::int32_t deck = 1; deck <= std::int32_t(m_roles.canvases.size()); ++deck) {
         freshDraw(deck);
-        showCard(i, deck == 1 ? mGlobals.iCard1Num : mGlobals.iCard2Num);
+        showDrawnCard(deck);
     }
 }
 
@@ -252,6 +250,17 @@ void DrillWindow::showCard(int canvasIndex, std::int32_t cardNumber)
     if (isClosed())
         return;
     control<Canvas>(m_roles.canvases[std::size_t(canvasIndex)])->setBackdrop(picture);
+}
+
+void DrillWindow::showDrawnCard(std::int32_t deck)
+{
+    showCard(deck - 1, deck == 2 ? mGlobals.iCard2Num : mGlobals.iCard1Num);
+}
+
+void DrillWindow::redrawCards()
+{
+    for (const char *name : m_roles.canvases)
+        control<Canvas>(name)->repaint();
 }
 
 void DrillWindow::setAnswerInputEnabled(bool enabled)

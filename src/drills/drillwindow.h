@@ -11,6 +11,9 @@
 
 class QAbstractButton;
 
+// The colour of the correct answer in every drill's answer panel.
+inline constexpr QRgb kCorrectAnswerRed = 0xffed181e;
+
 // Which controls of a drill window's design play each part of a round.
 struct DrillRoles
 {
@@ -94,6 +97,10 @@ protected:
 
     // Loads the picture of a card into the numbered canvas (0: deck 1's).
     void showCard(int canvasIndex, std::int32_t cardNumber);
+    // Shows the card a deck (1 or 2) has just drawn in that deck's canvas.
+    void showDrawnCard(std::int32_t deck);
+    // Repaints the card canvases at once, background first.
+    void redrawCards();
     void setAnswerInputEnabled(bool enabled);
     // Speaks the question label's text (the drills that speak every question).
     void speakQuestionIfReady();

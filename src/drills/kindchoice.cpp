@@ -82,3 +82,12 @@ KindChoice chooseKind(int lastCoinSelected, FaceRule rule)
     }
     return {chosen, lastCoinSelected};
 }
+
+int KindQuestion::chooseNextKind(FaceRule rule)
+{
+    sCoinSelectedIs.clear();
+    const KindChoice choice = chooseKind(iLastCoinSelected, rule);
+    iLastCoinSelected = choice.lastCoinSelected;
+    sCoinSelectedIs = QString::fromLatin1(kKindCodes[std::size_t(choice.kind - 1)]);
+    return choice.kind;
+}

@@ -29,3 +29,19 @@ struct KindChoice
 // is the previous question's kind (0 before the first). The face rule keeps
 // the one-face identify drills to their face.
 KindChoice chooseKind(int lastCoinSelected, FaceRule rule);
+
+// The question of the drills that ask about one coin kind at a time, kept
+// as the drill window's own properties.
+struct KindQuestion
+{
+    // The kind number left by the last attempt of the kind choice.
+    std::int32_t iLastCoinSelected = 0;
+    // The code of the kind being asked ("hup" to "tuh"); empty while choosing.
+    QString sCoinSelectedIs;
+
+    // Chooses the kind of the next question about card 1 and keeps it;
+    // returns its kind number.
+    int chooseNextKind(FaceRule rule);
+    // The kind number being asked.
+    int kindAsked() const { return kindOfCode(sCoinSelectedIs); }
+};

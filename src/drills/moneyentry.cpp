@@ -79,6 +79,8 @@ MoneyEntry::MoneyEntry(DrillWindow *drill)
             return;
         m_drill->answer(PushButton1_Action());
     });
+    // The pupil can type the first digit as soon as the window appears.
+    focusFirst();
 }
 
 void MoneyEntry::EditField1_TextChange()

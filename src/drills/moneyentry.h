@@ -14,6 +14,10 @@ class QPushButton;
 // a number. "125" reads 125, "1a5" reads 1, "a05" reads 0.
 std::int32_t readLeadingNumber(const QString &text);
 
+// The entry's controls, by their names in every money drill's design: what
+// a wrong answer locks until the pupil continues.
+inline constexpr const char *kMoneyEntryControls[] = {"EditField1", "EditField2", "EditField3", "PushButton1"};
+
 // The price-tag entry of the money drills: a dollar digit, two cent digits
 // and Enter, found in the drill window by their names EditField1 to
 // EditField3 and PushButton1. Each field holds one character of any kind;

@@ -1,13 +1,10 @@
 #include "drills/widentifycoins.h"
 
-#include "drills/kindchoice.h"
 #include "exercises/exercisecatalogue.h"
 
 #include <QPushButton>
 
 namespace {
-
-constexpr QRgb kAnswerRed = 0xffed181e;
 
 constexpr ControlSpec kControls[] = {
     {.name = "Rectangle1", .kind = ControlKind::Rectangle, .left = 5, .top = 3, .width = 462, .height = 365},
@@ -28,7 +25,7 @@ constexpr ControlSpec kControls[] = {
     {.name = "StaticText3", .kind = ControlKind::StaticText, .left = 209, .top = 373, .width = 250, .height = 20,
      .text = "Questions Remaining: ", .fontSize = 18, .appearanceOffset = 6},
     {.name = "StaticText4", .kind = ControlKind::StaticText, .left = 476, .top = 239, .width = 275, .height = 38,
-     .text = "The correct answer was", .visible = false, .align = TextAlign::Centre, .colour = kAnswerRed, .fontSize = 18,
+     .text = "The correct answer was", .visible = false, .align = TextAlign::Centre, .colour = kCorrectAnswerRed, .fontSize = 18,
      .multiLine = true, .appearanceOffset = 6},
     {.name = "BevelButton10", .kind = ControlKind::BevelButton, .left = 516, .top = 282, .width = 192, .height = 32, .text = "OK",
      .visible = false, .enabled = false, .fontSize = 18, .appearanceOffset = 6},
@@ -97,17 +94,14 @@ void wIdentifyCoins::mSetQuestion()
         rule = FaceRule::HeadsUpOnly;
     else if (isExercise(mGlobals.sExerciseString, ExerciseCode::IDCurrencyTailsUp))
         rule = FaceRule::TailsUpOnly;
-    sCoinSelectedIs.clear();
-    const KindChoice choice = chooseKind(iLastCoinSelected, rule);
-    iLastCoinSelected = choice.lastCoinSelected;
-    sCoinSelectedIs = QString::fromLatin1(kKindCodes[std::size_t(choice.kind - 1)]);
-    control<StaticText>("StaticText1")->setText(QString::fromLatin1(kQuestions[std::size_t(choice.kind - 1)]));
+    const int kind = chooseNextKind(rule);
+    control<StaticText>("StaticText1")->setText(QString::fromLatin1(kQuestions[std::size_t(kind - 1)]));
     speakQuestionIfReady();
 }
 
 std::int32_t wIdentifyCoins::correctCount() const
 {
-    return kindCount(kindOfCode(sCoinSelectedIs));
+    return kindCount(kindAsked());
 }
 
 bool wIdentifyCoins::answerIsRight() const

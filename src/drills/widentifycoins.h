@@ -1,23 +1,17 @@
 #pragma once
 
 #include "drills/drillwindow.h"
-
-#include <QString>
+#include "drills/kindchoice.h"
 
 class QPushButton;
 
 // Which coins, and how many of them lie this way up? Nine number buttons
 // answer a count of one kind of coin on one card.
-class wIdentifyCoins : public DrillWindow
+class wIdentifyCoins : public DrillWindow, public KindQuestion
 {
     Q_OBJECT
 public:
     wIdentifyCoins();
-
-    // The kind number left by the last attempt of the kind choice.
-    std::int32_t iLastCoinSelected = 0;
-    // The code of the kind being asked ("hup" to "tuh").
-    QString sCoinSelectedIs;
 
 protected:
     void prepareOpening() override;
