@@ -1,7 +1,6 @@
 #include "platform/audioservice.h"
 
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QTimer>
 
 int soundWaitLimitMs(const Sound &sound, int marginMs)
@@ -9,25 +8,6 @@ int soundWaitLimitMs(const Sound &sound, int marginMs)
     // Without an audio device a sound effect reports "playing" for ever, so
     // the wait is bounded by the recording's own length.
     return qBound(0, qMax(0, sound.lengthMs()) + qMax(0, marginMs), kLongestSoundWaitMs);
-}
-
-void waitUntilFinished(Sound *sound, int marginMs)
-{
-    if (sound == nullptr)
-        return;
-    const int limitMs = soundWaitLimitMs(*sound, marginMs);
-    QElapsedTimer elapsed;
-    elapsed.start();
-    QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (!sound->isPlaying() || elapsed.elapsed() >= limitMs)
-            loop.quit();
-    });
-    poll.start();
-    loop.exec();
-    sound->stop();
 }
 
 void playThen(const std::shared_ptr<Sound> &sound, QObject *context, std::function<void()> then)

@@ -35,11 +35,6 @@ public:
 int soundWaitLimitMs(const Sound &sound, int marginMs = 300);
 inline constexpr int kLongestSoundWaitMs = 3000;
 
-// Waits until the sound has stopped, or until its length plus a margin has
-// passed, whichever comes first, then stops it. Events keep flowing during the
-// wait; callers guard their own input with a busy flag.
-void waitUntilFinished(Sound *sound, int marginMs = 300);
-
 // Plays the sound and returns at once; when it has stopped, or its wait limit
 // has passed, stops it and calls `then` from the event loop. Nothing is
 // called once `context` is destroyed, so a window may close while its sound

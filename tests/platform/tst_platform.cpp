@@ -114,13 +114,30 @@ private slots:
 
     void waitingForASoundThatNeverEndsIsBoundedByItsLength()
     {
-        EndlessSound sound;
+        auto sound = std::make_shared<EndlessSound>();
+        QObject context;
+        bool ended = false;
         QElapsedTimer timer;
         timer.start();
-        waitUntilFinished(&sound, 200);
+        playThen(sound, &context, [&] { ended = true; });
+        QVERIFY(!ended); // the step resumes from the event loop
+        QTRY_VERIFY_WITH_TIMEOUT(ended, 5000);
         QVERIFY2(timer.elapsed() < 5000, "the wait must end without the device's help");
-        QCOMPARE(sound.stops, 1);
-        waitUntilFinished(nullptr); // a missing sound is no wait at all
+        QCOMPARE(sound->stops, 1);
+        bool missingEnded = false;
+        playThen(nullptr, &context, [&] { missingEnded = true; }); // a missing sound is no wait at all
+        QTRY_VERIFY(missingEnded);
+    }
+
+    void aWaitWhoseContextIsGoneCallsNothing()
+    {
+        auto sound = std::make_shared<EndlessSound>();
+        auto context = std::make_unique<QObject>();
+        bool called = false;
+        playThen(sound, context.get(), [&] { called = true; });
+        context.reset();
+        QTest::qWait(600);
+        QVERIFY(!called);
     }
 
     void aSoundWaitIsTheLengthAndMarginButNeverMoreThanTheCeiling_data()
@@ -149,13 +166,16 @@ private slots:
     // minutes; the wait must still end within a few seconds.
     void waitingForASoundWhoseHeaderClaimsMinutesEndsWithinSeconds()
     {
-        EndlessSound sound(wavLengthMs(wav(1, 200)));
-        QCOMPARE(sound.lengthMs(), 200000);
+        auto sound = std::make_shared<EndlessSound>(wavLengthMs(wav(1, 200)));
+        QCOMPARE(sound->lengthMs(), 200000);
+        QObject context;
+        bool ended = false;
         QElapsedTimer timer;
         timer.start();
-        waitUntilFinished(&sound);
+        playThen(sound, &context, [&] { ended = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(ended, 20000);
         QVERIFY2(timer.elapsed() < 20000, "the wait must not trust the header's length");
-        QCOMPARE(sound.stops, 1);
+        QCOMPARE(sound->stops, 1);
     }
 
     void speechWithoutAnAudioDeviceNeverBlocks()
