@@ -1,8 +1,10 @@
 #include "app/app.h"
+#include "cards/media.h"
 #include "platform/qtservices.h"
 #include "registerwindows.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 
 #include <cstdio>
 
@@ -38,6 +40,13 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     installFontSubstitutions();
     installServices(makeQtServices());
+    // The sounds and services must go before the application object and the
+    // sound system's own globals: left to the exit handlers, the sound effects
+    // were destroyed after Qt Multimedia's sample cache and crashed the exit.
+    const auto releaseServices = qScopeGuard([] {
+        Media::clearCache();
+        installServices(nullptr);
+    });
     registerWindows();
 
     app tillwise;

@@ -5,6 +5,7 @@
 #include "app/sessionstate.h"
 #include "app/tillwisewindow.h"
 #include "app/windows.h"
+#include "cards/media.h"
 #include "collector/keyfile.h"
 #include "platform/quitting.h"
 #include "platform/services.h"
@@ -44,6 +45,9 @@ bool app::start()
 
     if (!Event_Open())
         return false;
+    // The audio path takes a while to come up; a sound loaded only when first
+    // played was lost when the pupil pressed Begin at once.
+    Media::preloadSounds();
     return Windows::show(WindowKind::Welcome) != nullptr;
 }
 

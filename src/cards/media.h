@@ -39,11 +39,16 @@ QByteArray ReadMeFirst6();
 QByteArray ReadMeFirst7();
 QByteArray ReadMeFirstMac8();
 
+// Loads every sound now, so the audio path is ready before the first one is
+// played: a sound loaded on first use missed the start of its first playing.
+void preloadSounds();
+
 // Plays the sound if it loaded; a missing sound simply stays silent.
 void play(const std::shared_ptr<Sound> &sound);
 
 // Empties every slot, as at process start. Tests run many sessions in one
-// process; the program itself never calls it.
+// process; the program calls it once on its way out, so the sound objects go
+// while the sound system they belong to is still there.
 void clearCache();
 
 } // namespace Media
