@@ -4,8 +4,10 @@ set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # poppler-utils reads printed pages back; iproute2 builds the private network
-# in which the score report is sent.
-"$here/scripts/setup.sh" poppler-utils iproute2
+# in which the score report is sent. pulseaudio gives the hearing test a sound
+# server with no hardware behind it.
+"$here/scripts/setup.sh" poppler-utils iproute2 \
+    pulseaudio pulseaudio-utils
 
 cd "$here/build"
 export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 LANG=C.UTF-8
