@@ -1,23 +1,42 @@
 #include "platform/flitevoice.h"
 
 #include <QAudioFormat>
+#include <QLibrary>
 
 #include <flite/flite.h>
 
-extern "C" cst_voice *register_cmu_us_slt(const char *voxdir);
-
 namespace {
 
-// Registered once and kept for the life of the process. The slt voice is
-// clearer for children than the older diphone voices, and renders a prompt in
-// well under a tenth of a second.
-cst_voice *voice()
+// The synthesiser and its voice, loaded when the first text is spoken rather
+// than with the program: loading them costs several milliseconds of start-up,
+// and a machine without them still runs the program, silently. The slt voice
+// is clearer for children than the older diphone voices and renders a prompt
+// in well under a tenth of a second.
+struct Flite
 {
-    static cst_voice *const registered = [] {
-        flite_init();
-        return register_cmu_us_slt(nullptr);
+    decltype(&flite_text_to_wave) textToWave = nullptr;
+    decltype(&delete_wave) deleteWave = nullptr;
+    cst_voice *voice = nullptr;
+};
+
+const Flite &flite()
+{
+    static const Flite loaded = [] {
+        Flite f;
+        QLibrary engine(QStringLiteral("flite"), 1);
+        QLibrary voice(QStringLiteral("flite_cmu_us_slt"), 1);
+        const auto init = reinterpret_cast<decltype(&flite_init)>(engine.resolve("flite_init"));
+        const auto registerVoice = reinterpret_cast<cst_voice *(*)(const char *)>(voice.resolve("register_cmu_us_slt"));
+        f.textToWave = reinterpret_cast<decltype(&flite_text_to_wave)>(engine.resolve("flite_text_to_wave"));
+        f.deleteWave = reinterpret_cast<decltype(&delete_wave)>(engine.resolve("delete_wave"));
+        if (init == nullptr || registerVoice == nullptr || f.textToWave == nullptr || f.deleteWave == nullptr)
+            return Flite{};
+        // Kept loaded and registered for the life of the process.
+        init();
+        f.voice = registerVoice(nullptr);
+        return f.voice != nullptr ? f : Flite{};
     }();
-    return registered;
+    return loaded;
 }
 
 // How much longer than the text's own length playing may take before the
@@ -37,17 +56,13 @@ FliteVoice::FliteVoice(QObject *parent)
     connect(&m_player, &PcmPlayer::finished, this, &FliteVoice::finish);
 }
 
-bool FliteVoice::isUsable() const
-{
-    return voice() != nullptr;
-}
-
 void FliteVoice::say(const QString &text)
 {
     if (m_speaking)
         return;
     m_speaking = true;
-    cst_wave *wave = isUsable() ? flite_text_to_wave(text.toUtf8().constData(), voice()) : nullptr;
+    const Flite &f = flite();
+    cst_wave *wave = f.voice != nullptr ? f.textToWave(text.toUtf8().constData(), f.voice) : nullptr;
     QAudioFormat format;
     QByteArray samples;
     if (wave != nullptr && wave->num_samples > 0 && wave->sample_rate > 0 && wave->num_channels > 0) {
@@ -59,7 +74,7 @@ void FliteVoice::say(const QString &text)
         m_guard.start(int(qint64(wave->num_samples) * 1000 / wave->sample_rate) + kGuardMarginMs);
     }
     if (wave != nullptr)
-        delete_wave(wave);
+        f.deleteWave(wave);
     // Nothing to play finishes at once (from the event loop).
     m_player.play(format, samples);
 }

@@ -16,10 +16,9 @@ class FliteVoice final : public QObject
 public:
     explicit FliteVoice(QObject *parent = nullptr);
 
-    // False when the voice could not be set up.
-    bool isUsable() const;
     // Speaks the text unless a text is being spoken; finished() follows once
-    // it has been heard, or could not be played.
+    // it has been heard, or could not be played (also when the synthesiser
+    // is missing: it is loaded with the first text).
     void say(const QString &text);
     bool isSpeaking() const { return m_speaking; }
 

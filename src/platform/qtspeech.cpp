@@ -37,15 +37,11 @@ QtSpeech::QtSpeech(QObject *parent)
         delete engine;
     }
     // Otherwise flite, driven directly rather than through Qt's flite plugin,
-    // which loses most of every text on Qt 6.4 (see FliteVoice).
-    auto *flite = new FliteVoice(this);
-    if (flite->isUsable()) {
-        m_flite = flite;
-        m_engineName = QStringLiteral("flite");
-        connect(m_flite, &FliteVoice::finished, this, &QtSpeech::onFinished);
-        return;
-    }
-    delete flite;
+    // which loses most of every text on Qt 6.4 (see FliteVoice). It loads
+    // with the first text; if it is missing then, every text finishes silently.
+    m_flite = new FliteVoice(this);
+    m_engineName = QStringLiteral("flite");
+    connect(m_flite, &FliteVoice::finished, this, &QtSpeech::onFinished);
 }
 
 QtSpeech::~QtSpeech() = default;
