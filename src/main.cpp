@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/firstpaintprobe.h"
 #include "cards/media.h"
 #include "platform/qtservices.h"
 #include "registerwindows.h"
@@ -49,6 +50,7 @@ int main(int argc, char *argv[])
     });
     registerWindows();
 
+    FirstPaintProbe::installIfAsked();
     app tillwise;
     if (!tillwise.start())
         return 0;
