@@ -36,6 +36,8 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tillwise"));
     QApplication::setApplicationVersion(QStringLiteral("2.2"));
+    // Lets the desktop match the windows to the installed menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.tillwise.Tillwise"));
     // The program ends only when the pupil quits, never because the last
     // window of a hand-over closed.
     QApplication::setQuitOnLastWindowClosed(false);
