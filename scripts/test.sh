@@ -5,9 +5,12 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # poppler-utils reads printed pages back; iproute2 builds the private network
 # in which the score report is sent. pulseaudio gives the hearing test a sound
-# server with no hardware behind it.
+# server with no hardware behind it; desktop-file-utils and appstream check
+# the installed menu entry and AppStream data, dpkg-dev packs the Debian
+# package.
 "$here/scripts/setup.sh" poppler-utils iproute2 \
-    pulseaudio pulseaudio-utils
+    pulseaudio pulseaudio-utils \
+    desktop-file-utils appstream dpkg-dev
 
 cd "$here/build"
 export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 LANG=C.UTF-8
