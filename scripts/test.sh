@@ -7,10 +7,12 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # in which the score report is sent. pulseaudio gives the hearing test a sound
 # server with no hardware behind it; desktop-file-utils and appstream check
 # the installed menu entry and AppStream data, dpkg-dev packs the Debian
-# package.
+# package; xvfb, xdotool and imagemagick run, drive and photograph the real
+# windows.
 "$here/scripts/setup.sh" poppler-utils iproute2 \
     pulseaudio pulseaudio-utils \
-    desktop-file-utils appstream dpkg-dev
+    desktop-file-utils appstream dpkg-dev \
+    xvfb xdotool imagemagick
 
 cd "$here/build"
 export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 LANG=C.UTF-8
