@@ -1,11 +1,10 @@
 #include "app/app.h"
+#include "app/applicationscope.h"
 #include "app/firstpaintprobe.h"
-#include "cards/media.h"
 #include "platform/qtservices.h"
 #include "registerwindows.h"
 
 #include <QApplication>
-#include <QScopeGuard>
 
 #include <cstdio>
 
@@ -41,15 +40,10 @@ int main(int argc, char *argv[])
     // The program ends only when the pupil quits, never because the last
     // window of a hand-over closed.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Declared after the application object, so it goes first.
+    const ApplicationScope scope;
     installFontSubstitutions();
     installServices(makeQtServices());
-    // The sounds and services must go before the application object and the
-    // sound system's own globals: left to the exit handlers, the sound effects
-    // were destroyed after Qt Multimedia's sample cache and crashed the exit.
-    const auto releaseServices = qScopeGuard([] {
-        Media::clearCache();
-        installServices(nullptr);
-    });
     registerWindows();
 
     FirstPaintProbe::installIfAsked();

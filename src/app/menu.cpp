@@ -51,7 +51,9 @@ void Menu::Untitled1()
 {
     addItem(QStringLiteral("UntitledMenu1"), QStringLiteral("File"), false);
     addItem(QStringLiteral("FileEndThisRound"), QStringLiteral("End This Round"), false);
-    addItem(QStringLiteral("UntitledMenu2"), QStringLiteral("-"), false)->setSeparator(true);
+    // A separator with text is drawn with that text beside the line; "-"
+    // marks a separator, it is not meant to be seen.
+    addItem(QStringLiteral("UntitledMenu2"), QString(), false)->setSeparator(true);
     QAction *quit = addItem(QStringLiteral("FileQuit"), QStringLiteral("Quit Tillwise"), true);
     // Spelled out: some platform themes bind no key to the standard Quit.
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));

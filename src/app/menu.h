@@ -18,7 +18,8 @@ class Menu : public QObject
     Q_OBJECT
 public:
     static Menu &instance();
-    // Destroys the instance (tests start many sessions in one process).
+    // Destroys the instance and its actions: at the end of the run, and
+    // between the many sessions tests start in one process.
     static void destroyInstance();
 
     QAction *item(const QString &name) const;

@@ -10,6 +10,7 @@ inline constexpr const char *kSupportEmail = "support@tillwise.example";
 inline constexpr const char *kTallyportPage = "https://www.tillwise.example/tallyport/";
 inline constexpr const char *kOwnershipNotice = "Copyright \u00a9 2026 Tillwise Learning. All rights reserved.";
 inline constexpr const char *kMakerLine = "Tillwise is made by Tillwise Learning.";
+inline constexpr const char *kCertificateMakerLine = "A certificate from Tillwise Learning, makers of coin drills for young learners.";
 inline constexpr const char *kGraphicsCredit = "Coin pictures and artwork by the Tillwise Learning art team.";
 inline constexpr const char *kSoftwareCredit = "Software by the Tillwise Learning developers.";
 } // namespace ProductInfo

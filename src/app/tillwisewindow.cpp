@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QShortcut>
 
@@ -35,6 +36,7 @@ TillwiseWindow::TillwiseWindow(const Frame &frame)
     : QMainWindow(nullptr)
     , m_kind(frame.kind)
     , m_surface(new Surface(this))
+    , m_closeBox(frame.closeBox)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString::fromUtf8(frame.title));
@@ -79,23 +81,46 @@ void TillwiseWindow::centreOnScreen()
 
 void TillwiseWindow::setSurfaceHeight(int height)
 {
-    m_surface->setFixedHeight(height);
+    setSurfaceSize(m_surface->width(), height);
+}
+
+void TillwiseWindow::setSurfaceSize(int width, int height)
+{
+    m_surface->setFixedSize(width, height);
     adjustSize();
 }
 
-void TillwiseWindow::setReturnButton(QAbstractButton *button)
+void TillwiseWindow::setReturnButtons(const QList<QAbstractButton *> &buttons)
 {
+    QList<QPointer<QAbstractButton>> order;
+    for (QAbstractButton *button : buttons)
+        order.append(button);
     for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
         auto *shortcut = new QShortcut(QKeySequence(key), this);
-        connect(shortcut, &QShortcut::activated, button, [this, button] {
-            if (button->isVisibleTo(this) && button->isEnabled())
-                button->click();
+        connect(shortcut, &QShortcut::activated, this, [this, order] {
+            for (const QPointer<QAbstractButton> &button : order) {
+                if (button && button->isVisibleTo(this) && button->isEnabled()) {
+                    button->click();
+                    return;
+                }
+            }
         });
     }
 }
 
+void TillwiseWindow::missingControl(const char *name, bool wrongKind) const
+{
+    qFatal("%s: %s %s", qPrintable(windowTitle()), wrongKind ? "control of another kind:" : "no control named", name);
+}
+
 void TillwiseWindow::closeEvent(QCloseEvent *event)
 {
+    // The program's own close() arrives as a plain event; only the window
+    // system's request is spontaneous.
+    if (event->spontaneous() && !m_closeBox) {
+        event->ignore();
+        return;
+    }
     if (!m_closed) {
         m_closed = true;
         Event_Close();

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QList>
 #include <QMainWindow>
 
 class Canvas;
@@ -44,26 +45,43 @@ public:
     void setBackdrop(const QImage &picture);
     QImage backdrop() const;
     void centreOnScreen();
-    // Changes the surface's height at run time (the window follows).
+    // Changes the surface's size at run time (the window follows).
     void setSurfaceHeight(int height);
+    void setSurfaceSize(int width, int height);
 
-    // Return and Enter click the button while it is visible to Qt and
-    // enabled. A window shortcut fires even while a text field has focus.
-    void setReturnButton(QAbstractButton *button);
+    // Return and Enter click the first of these buttons that is visible to
+    // Qt and enabled, and do nothing when none is. A window shortcut fires
+    // even while a text field has focus. A window whose design marks two
+    // buttons as default lists both, in the order it wants them tried.
+    void setReturnButtons(const QList<QAbstractButton *> &buttons);
+    void setReturnButton(QAbstractButton *button) { setReturnButtons({button}); }
 
+    // The control of the design with this name. Asking for a control the
+    // window does not have, or as the wrong kind, is a programming error and
+    // stops the program at once rather than hand back nothing.
     template<typename T>
     T *control(const char *name) const
     {
-        return m_surface->findChild<T *>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+        QWidget *widget = m_surface->findChild<QWidget *>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+        T *typed = dynamic_cast<T *>(widget);
+        if (typed == nullptr)
+            missingControl(name, widget != nullptr);
+        return typed;
     }
 
 protected:
     // The close step of the window; runs on every close, including quitting.
     virtual void Event_Close() {}
+    // A window without a close box refuses the window manager's close
+    // requests (Alt+F4, a taskbar's Close): it closes only when the program
+    // closes it, so the pupil is never left with no window at all.
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    [[noreturn]] void missingControl(const char *name, bool wrongKind) const;
+
     WindowKind m_kind;
     QWidget *m_surface;
+    bool m_closeBox;
     bool m_closed = false;
 };

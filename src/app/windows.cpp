@@ -13,6 +13,7 @@ namespace {
 struct Registry
 {
     QHash<WindowKind, Factory> factories;
+    QHash<WindowKind, Factory> overrides;
     QHash<WindowKind, QPointer<TillwiseWindow>> open;
 };
 
@@ -29,9 +30,14 @@ void registerFactory(WindowKind kind, Factory factory)
     registry().factories.insert(kind, std::move(factory));
 }
 
+void overrideFactory(WindowKind kind, Factory factory)
+{
+    registry().overrides.insert(kind, std::move(factory));
+}
+
 bool hasFactory(WindowKind kind)
 {
-    return registry().factories.contains(kind);
+    return registry().overrides.contains(kind) || registry().factories.contains(kind);
 }
 
 void clear()
@@ -51,7 +57,8 @@ TillwiseWindow *request(WindowKind kind)
         return window;
     if (isQuitting() || !hasFactory(kind))
         return nullptr;
-    TillwiseWindow *window = registry().factories.value(kind)();
+    const Factory &factory = registry().overrides.contains(kind) ? registry().overrides[kind] : registry().factories[kind];
+    TillwiseWindow *window = factory();
     registry().open.insert(kind, window);
     window->Event_Open();
     // The opening step may have ended the program (a missing card store).

@@ -14,8 +14,12 @@ namespace Windows {
 using Factory = std::function<TillwiseWindow *()>;
 
 void registerFactory(WindowKind kind, Factory factory);
+// A factory that wins over the registered one until clear(): tests put
+// stand-ins in place whatever the program registers after them.
+void overrideFactory(WindowKind kind, Factory factory);
 bool hasFactory(WindowKind kind);
-// Forgets every factory and open window (tests).
+// Forgets every factory and open window (at the end of the run, and between
+// test sessions).
 void clear();
 
 // The open window of this kind, or nullptr.

@@ -11,12 +11,12 @@
 namespace {
 
 constexpr ControlSpec kControls[] = {
-    {.name = "stVBox", .kind = ControlKind::StaticText, .left = 490, .top = 46, .width = 123, .height = 20, .text = "version"},
-    {.name = "PushButton1", .kind = ControlKind::PushButton, .left = 53, .top = 80, .width = 268, .height = 38, .text = "Begin"},
-    {.name = "Canvas1", .kind = ControlKind::Canvas, .left = -1, .top = 0, .width = 53, .height = 200},
-    {.name = "Canvas2", .kind = ControlKind::Canvas, .left = 625, .top = 1, .width = 53, .height = 200},
+    {.name = "stVBox", .kind = ControlKind::StaticText, .left = 490, .top = 46, .width = 123, .height = 20, .text = "version", .appearanceOffset = 0},
+    {.name = "PushButton1", .kind = ControlKind::PushButton, .left = 53, .top = 80, .width = 268, .height = 38, .text = "Begin", .appearanceOffset = 0},
+    {.name = "Canvas1", .kind = ControlKind::Canvas, .left = -1, .top = 0, .width = 53, .height = 200, .accessibleName = "Decorative column"},
+    {.name = "Canvas2", .kind = ControlKind::Canvas, .left = 625, .top = 1, .width = 53, .height = 200, .accessibleName = "Decorative column"},
     {.name = "StaticText1", .kind = ControlKind::StaticText, .left = 60, .top = 134, .width = 555, .height = 20,
-     .align = TextAlign::Centre, .fontSize = 10},
+     .align = TextAlign::Centre, .fontSize = 10, .appearanceOffset = 0},
 };
 
 } // namespace
@@ -48,8 +48,7 @@ void wWelcome::Event_Open()
 
 void wWelcome::mAppearanceUpdate()
 {
-    for (QWidget *c : {static_cast<QWidget *>(stVBox), static_cast<QWidget *>(StaticText1), static_cast<QWidget *>(PushButton1)})
-        applyFont(c, mGlobals.sTheFont, mGlobals.iTheFontSize);
+    applyAppearance(surface(), kControls);
 }
 
 void wWelcome::PushButton1_Action()

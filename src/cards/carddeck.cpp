@@ -3,9 +3,11 @@
 #include "app/sessionstate.h"
 #include "cards/cardtable.h"
 #include "cards/media.h"
+#include "exercises/exercisecatalogue.h"
 #include "platform/services.h"
 
 #include <cmath>
+#include <deque>
 
 namespace {
 
@@ -20,6 +22,12 @@ int countAsked(const std::array<bool, 51> &asked)
     for (int n = 1; n <= kCardCount; ++n)
         count += asked[static_cast<std::size_t>(n)] ? 1 : 0;
     return count;
+}
+
+std::deque<int> &forcedCards(std::int32_t deck)
+{
+    static std::deque<int> forced[2];
+    return forced[deck == 2 ? 1 : 0];
 }
 
 int randomCardNumber()
@@ -72,43 +80,82 @@ void zeroHeadsUp()
 
 } // namespace
 
-void mGetRandCard(std::int32_t deck)
+namespace {
+
+// Steps after a candidate is chosen: mark it asked, fill the deck's slots,
+// and apply the identify drills' face filter. False when the filter passes
+// the card over; it stays used up for this cycle of the deck.
+bool takeCard(std::int32_t deck, int n)
+{
+    askedFlags(deck)[static_cast<std::size_t>(n)] = true;
+    const CoinCard &card = coinCard(n);
+    if (deck == 2) {
+        mGlobals.iCard2Num = card.number;
+        mGlobals.iCard2Value = card.valueCents;
+        return true;
+    }
+    fillDeck1Slots(card);
+    // The identify drills ask about one face only; the counts of the other
+    // face read 0, and a card without the asked face is passed over.
+    if (isExercise(mGlobals.sExerciseString, ExerciseCode::IDCurrencyHeadsUp)) {
+        if (!anyHeadsUp())
+            return false;
+        zeroTailsUp();
+    } else if (isExercise(mGlobals.sExerciseString, ExerciseCode::IDCurrencyTailsUp)) {
+        if (!anyTailsUp())
+            return false;
+        zeroHeadsUp();
+    }
+    return true;
+}
+
+void clearDeckIfUsedUp(std::int32_t deck)
 {
     std::array<bool, 51> &asked = askedFlags(deck);
+    if (countAsked(asked) != kCardCount)
+        return;
+    for (int i = 1; i <= kCardCount; ++i)
+        asked[static_cast<std::size_t>(i)] = false;
+    if (deck == 1 && isExercise(mGlobals.sExerciseString, ExerciseCode::CountCoinsLessDollar))
+        markOverADollarSet();
+}
+
+} // namespace
+
+void mGetRandCard(std::int32_t deck)
+{
+    const std::array<bool, 51> &asked = askedFlags(deck);
+    std::deque<int> &forced = forcedCards(deck);
     for (;;) {
-        int n = randomCardNumber();
-        if (countAsked(asked) == kCardCount) {
-            for (int i = 1; i <= kCardCount; ++i)
-                asked[static_cast<std::size_t>(i)] = false;
-            if (deck == 1 && mGlobals.sExerciseString == QLatin1String("CountCoinsLessDollar"))
-                markOverADollarSet();
-        }
-        while (asked[static_cast<std::size_t>(n)])
-            n = randomCardNumber();
-        asked[static_cast<std::size_t>(n)] = true;
-
-        const CoinCard &card = coinCard(n);
-        if (deck == 2) {
-            mGlobals.iCard2Num = card.number;
-            mGlobals.iCard2Value = card.valueCents;
+        int n = 0;
+        if (!forced.empty()) {
+            // A forced card skips the random choice and the asked check and
+            // goes through everything else like a drawn one.
+            n = qBound(1, forced.front(), kCardCount);
+            forced.pop_front();
+            clearDeckIfUsedUp(deck);
         } else {
-            fillDeck1Slots(card);
+            n = randomCardNumber();
+            clearDeckIfUsedUp(deck);
+            while (asked[static_cast<std::size_t>(n)])
+                n = randomCardNumber();
         }
-
-        // The identify drills ask about one face only; a card without that
-        // face is passed over, and stays used up for this cycle of the deck.
-        if (mGlobals.sExerciseString == QLatin1String("IDCurrencyHeadsUp")) {
-            if (!anyHeadsUp())
-                continue;
-            zeroTailsUp();
-        } else if (mGlobals.sExerciseString == QLatin1String("IDCurrencyTailsUp")) {
-            if (!anyTailsUp())
-                continue;
-            zeroHeadsUp();
-        }
-        break;
+        if (takeCard(deck, n))
+            break;
     }
     Media::play(Media::NextCard());
+}
+
+void forceNextCards(std::int32_t deck, std::initializer_list<int> cards)
+{
+    std::deque<int> &forced = forcedCards(deck);
+    forced.insert(forced.end(), cards.begin(), cards.end());
+}
+
+void clearForcedCards()
+{
+    forcedCards(1).clear();
+    forcedCards(2).clear();
 }
 
 void freshDraw(std::int32_t deck)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 // The two no-repeat decks over the fifty coin cards. Deck 1 serves every
 // drill and fills card 1's number, value and coin counts; deck 2 serves the
@@ -16,6 +17,13 @@ void freshDraw(std::int32_t deck);
 // Clears both decks' asked flags (entry 0 stays marked as "no card") and
 // zeroes both cards and the ten coin counts.
 void resetBothDecks();
+
+// Makes the next draws of a deck hand out these cards, in order, whatever
+// the random source says and whether or not they were asked before; each
+// still passes the exercise's face filter and plays NextCard. Tests and
+// benchmarks use it to show a drill the cards they are about.
+void forceNextCards(std::int32_t deck, std::initializer_list<int> cards);
+void clearForcedCards();
 
 // Keeps the cards worth more than a dollar out of deck 1 for this cycle.
 void markOverADollarSet();

@@ -32,18 +32,22 @@ struct ZipFileCloser
 
 // Reads the entry until libzip reports its end: only then has the entry's
 // checksum been compared, and a damaged entry reports an error instead of
-// handing back corrupted bytes.
+// handing back corrupted bytes. An entry larger than any card, by its header
+// or by what it inflates to (libzip hands out more than the header declares),
+// is refused without reading it all.
 QByteArray readEntry(zip_t *archive, const QByteArray &name)
 {
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat(archive, name.constData(), ZIP_FL_ENC_GUESS, &stat) != 0)
         return {};
+    if ((stat.valid & ZIP_STAT_SIZE) && stat.size > zip_uint64_t(kLargestCardEntryBytes))
+        return {};
     std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen(archive, name.constData(), 0));
     if (!file)
         return {};
     QByteArray bytes;
-    if ((stat.valid & ZIP_STAT_SIZE) && stat.size < (1u << 26))
+    if (stat.valid & ZIP_STAT_SIZE)
         bytes.reserve(qsizetype(stat.size));
     char chunk[65536];
     for (;;) {
@@ -52,6 +56,8 @@ QByteArray readEntry(zip_t *archive, const QByteArray &name)
             return {};
         if (got == 0)
             break;
+        if (bytes.size() + got > kLargestCardEntryBytes)
+            return {};
         bytes.append(chunk, qsizetype(got));
     }
     return bytes;
@@ -78,24 +84,36 @@ QString cardStorePath()
 
 QImage decodeBmp(const QByteArray &bytes)
 {
-    // File header (14 bytes) and the start of the info header.
-    if (bytes.size() < 30 || !bytes.startsWith("BM"))
+    // File header (14 bytes) and the start of a Windows info header (40
+    // bytes or more). The older OS/2 header, which no card has, is refused.
+    if (bytes.size() < 34 || !bytes.startsWith("BM"))
         return {};
     const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
     const qint64 declaredSize = qFromLittleEndian<quint32>(data + 2);
     const qint64 pixelOffset = qFromLittleEndian<quint32>(data + 10);
     const quint32 infoSize = qFromLittleEndian<quint32>(data + 14);
-    qint64 needed = declaredSize;
-    if (infoSize >= 40 && bytes.size() >= 34) {
-        const qint64 width = qFromLittleEndian<qint32>(data + 18);
-        const qint64 height = qAbs(qint64(qFromLittleEndian<qint32>(data + 22)));
-        const int bitCount = qFromLittleEndian<quint16>(data + 28);
-        const quint32 compression = qFromLittleEndian<quint32>(data + 30);
-        if (compression == 0 /* BI_RGB */ && width > 0 && bitCount > 0) {
-            const qint64 stride = ((width * bitCount + 31) / 32) * 4;
-            needed = qMax(needed, pixelOffset + stride * height);
-        }
+    const qint64 width = qFromLittleEndian<qint32>(data + 18);
+    const qint64 height = qAbs(qint64(qFromLittleEndian<qint32>(data + 22)));
+    const int bitCount = qFromLittleEndian<quint16>(data + 28);
+    const quint32 compression = qFromLittleEndian<quint32>(data + 30);
+    if (infoSize < 40 || width <= 0 || height == 0)
+        return {};
+    switch (bitCount) {
+    case 1: case 4: case 8: case 16: case 24: case 32:
+        break;
+    default:
+        return {};
     }
+    // width * bitCount stays below 2^36, and the row size is multiplied by
+    // the height only once the product is known to fit. A picture whose
+    // pixels could not fit in the largest entry is no card, whatever its
+    // compression.
+    const qint64 stride = ((width * bitCount + 31) / 32) * 4;
+    if (stride > kLargestCardEntryBytes / height)
+        return {};
+    qint64 needed = declaredSize;
+    if (compression == 0 /* BI_RGB */)
+        needed = qMax(needed, pixelOffset + stride * height);
     if (needed <= 0 || bytes.size() < needed)
         return {};
     return QImage::fromData(bytes, "BMP");

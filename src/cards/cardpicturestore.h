@@ -17,12 +17,20 @@ QString cardStorePath();
 // Opens the store, reads the named picture's entry to its end (so its
 // checksum is verified), closes the store and decodes the bytes. A missing or
 // unopenable store is fatal: the message is shown and the program quits. A
-// missing, damaged or undecodable entry gives a null picture.
+// missing, damaged, oversized or undecodable entry gives a null picture.
 QImage mMacLoadPicture(const QString &pictureName);
 
 // Decodes BMP bytes, refusing a file shorter than its own header says: Qt
 // would decode a truncated bitmap into a full-size picture of garbage rows.
+// Also refuses what no card can be: a header older than the Windows info
+// header, a bit depth BMP does not have, and a picture whose pixels would not
+// fit in the largest entry.
 QImage decodeBmp(const QByteArray &bytes);
+
+// A card picture (450 by 350 pixels, 24 bits) is about 460 KB. An entry far
+// beyond that is damage, or a small store that inflates to gigabytes; it is
+// refused as a picture that cannot be loaded.
+inline constexpr qint64 kLargestCardEntryBytes = 8 * 1024 * 1024;
 
 inline constexpr const char *kStoreMissingMessage =
     "Tillwise Resources not found.  Please reinstall from original download. [M8244A]";

@@ -1,5 +1,6 @@
 #include "cards/media.h"
 
+#include "platform/regularfile.h"
 #include "platform/services.h"
 
 #include <QDir>
@@ -70,10 +71,11 @@ QByteArray text(const QString &fileName)
     TextSlot &slot = cache().texts[fileName];
     if (!slot.tried) {
         slot.tried = true;
-        const QString path = resourcePath(fileName);
-        QFile file(path);
-        if (!path.isEmpty() && file.open(QIODevice::ReadOnly))
-            slot.text = file.readAll();
+        // A help text is a few kilobytes; a damaged package (a link to a
+        // device, a huge file) must not stall the window or exhaust memory.
+        QFile file;
+        if (openRegularFile(file, resourcePath(fileName)))
+            slot.text = file.read(kLongestHelpTextBytes);
     }
     return slot.text;
 }

@@ -14,6 +14,8 @@
 // - a sound or a help text is tried once, and keeps that result for good.
 namespace Media {
 
+inline constexpr qint64 kLongestHelpTextBytes = 1024 * 1024;
+
 QImage LColumn50x200();
 QImage RColumn50x200();
 QImage titleScreen();
@@ -28,8 +30,9 @@ std::shared_ptr<Sound> myBeep();
 std::shared_ptr<Sound> NextCard();
 std::shared_ptr<Sound> chime();
 
-// Help texts, as stored in their files (no change of encoding); empty when
-// the file could not be read.
+// Help texts, as stored in their files (no change of encoding), read only
+// from a regular file and at most kLongestHelpTextBytes of it; empty when the
+// file could not be read.
 QByteArray ReadMeFirst0();
 QByteArray ReadMeFirstMac1();
 QByteArray ReadMeFirstMac2();
@@ -46,9 +49,9 @@ void preloadSounds();
 // Plays the sound if it loaded; a missing sound simply stays silent.
 void play(const std::shared_ptr<Sound> &sound);
 
-// Empties every slot, as at process start. Tests run many sessions in one
-// process; the program calls it once on its way out, so the sound objects go
-// while the sound system they belong to is still there.
+// Empties every slot, as at process start, releasing the loaded pictures and
+// sound effects. The program calls it before the application object goes;
+// tests call it between the many sessions they run in one process.
 void clearCache();
 
 } // namespace Media

@@ -1,5 +1,7 @@
 #include "collector/keyfile.h"
 
+#include "platform/regularfile.h"
+
 #include <QFile>
 #include <QStringDecoder>
 
@@ -42,8 +44,10 @@ bool isPlainText(const QByteArray &line)
 
 QString readTallyportProgramId(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a regular file: a FIFO would block start-up for ever, and a device
+    // such as /dev/zero never ends its first line.
+    QFile file;
+    if (!openRegularFile(file, path))
         return {};
     bool tooLong = false;
     if (file.atEnd())

@@ -1,6 +1,22 @@
 #include "collector/scorereport.h"
 
 #include "app/productinfo.h"
+#include "app/sessionstate.h"
+#include "collector/myeasyudpsocket.h"
+#include "collector/wordscrambler.h"
+
+#include <QVariant>
+
+#include <utility>
+
+namespace {
+ReportSocketFactory reportSocketFactory;
+}
+
+ReportSocketFactory installReportSocketFactory(ReportSocketFactory factory)
+{
+    return std::exchange(reportSocketFactory, std::move(factory));
+}
 
 QString plainReportText(const RoundTexts &texts)
 {
@@ -12,6 +28,19 @@ QString plainReportText(const RoundTexts &texts)
 
 void mSendScoreReport(const RoundTexts &texts)
 {
-    // Nothing leaves the program yet: the collector link sends this text.
-    Q_UNUSED(plainReportText(texts));
+    const QString report = mEncodeWordReverse(plainReportText(texts));
+    if (!mGlobals.bTallyportActive)
+        return;
+
+    // Failures of binding or joining raise the socket's Error event, which
+    // nobody handles: a lost report is never the pupil's concern. A socket
+    // whose bind failed sends nothing.
+    const std::unique_ptr<myEasyUDPSocket> socket =
+        reportSocketFactory ? reportSocketFactory() : std::make_unique<myEasyUDPSocket>();
+    socket->Bind(kTallyportPort);
+    socket->setSocketOption(QAbstractSocket::MulticastLoopbackOption, 1);
+    socket->Register(mGlobals.sTallyportProgID);
+    socket->SendMessageToGroup(mGlobals.sTallyportProgID, kScoreReportCommand, report.toUtf8());
+    socket->Unregister(mGlobals.sTallyportProgID);
+    socket->close();
 }

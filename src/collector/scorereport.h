@@ -2,6 +2,17 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class myEasyUDPSocket;
+
+// The collector listens on this port of the group named by the program ID,
+// and takes a message with this command as one score report.
+inline constexpr std::int32_t kTallyportPort = 5563;
+inline constexpr std::int32_t kScoreReportCommand = 510;
+
 // The texts of a finished round as the results window shows them; the score
 // report is built from these and nothing else.
 struct RoundTexts
@@ -17,7 +28,15 @@ struct RoundTexts
 // practice line, a comma and a space, and the date stamp. Nothing is escaped.
 QString plainReportText(const RoundTexts &texts);
 
-// The report step of a closing results window: builds the report and, only
-// when the collector link is on, sends it once to the collector's group.
-// Never retries and never tells the pupil anything.
+// The report step of a closing results window: builds the report, scrambles
+// it and, only when the collector link is on, sends it as one datagram to the
+// group named by the program ID. The socket lives only for this step. Never
+// retries, waits for no answer and never tells the pupil anything.
 void mSendScoreReport(const RoundTexts &texts);
+
+// Where the report step gets its socket: a real myEasyUDPSocket while no
+// factory is installed. Tests install one whose sockets record the report
+// instead of sending it, so closing a results window in a test never reaches
+// the network. Returns the factory installed before.
+using ReportSocketFactory = std::function<std::unique_ptr<myEasyUDPSocket>()>;
+ReportSocketFactory installReportSocketFactory(ReportSocketFactory factory);

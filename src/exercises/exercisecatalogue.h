@@ -2,34 +2,51 @@
 
 #include "app/windowkind.h"
 
+#include <QString>
+
 #include <array>
 
-// The eleven drills, in four categories. A drill is chosen by its category
-// button (1 to 4) and its drill button (5 to 8) in the selection window.
+// The eleven drills, in four categories, and the one home of their exercise
+// codes. The code is the whole vocabulary the deck, the drill windows and
+// the results window share; it is compared as a whole string.
+namespace ExerciseCode {
+inline constexpr char IDCurrencyHeadsUp[] = "IDCurrencyHeadsUp";
+inline constexpr char IDCurrencyTailsUp[] = "IDCurrencyTailsUp";
+inline constexpr char IDCurrencyAll[] = "IDCurrencyAll";
+inline constexpr char CountCoinsSpecific[] = "CountCoinsSpecific";
+inline constexpr char CountCoinsLessDollar[] = "CountCoinsLessDollar";
+inline constexpr char CountCoinsAnyAmount[] = "CountCoinsAnyAmount";
+inline constexpr char CountCoinsGreaterLess[] = "CountCoinsGreaterLess";
+inline constexpr char AddMoneyLessDollar[] = "AddMoneyLessDollar";
+inline constexpr char AddMoneyMoreDollar[] = "AddMoneyMoreDollar";
+inline constexpr char SubtractMoneyLessDollar[] = "SubtractMoneyLessDollar";
+inline constexpr char SubtractMoneyMoreDollar[] = "SubtractMoneyMoreDollar";
+} // namespace ExerciseCode
+
+// A drill is chosen by its category button (1 to 4) and its drill button
+// (5 to 8) in the selection window; the results window names what was
+// practised by the drill's phrase.
 struct Exercise
 {
     int categoryButton;
     int drillButton;
-    const char *drillCaption;
     const char *code;
     WindowKind window;
+    const char *practicePhrase;
 };
 
-inline constexpr std::array<const char *, 4> kCategoryCaptions{"Identify Currency", " Total Coins", "Add Money",
-                                                               "Subtract Money"};
-
 inline constexpr std::array<Exercise, 11> kExercises{{
-    {1, 5, "Heads Up Coins", "IDCurrencyHeadsUp", WindowKind::IdentifyCoins},
-    {1, 6, "Tails Up Coins", "IDCurrencyTailsUp", WindowKind::IdentifyCoins},
-    {1, 7, "Mixed Coins", "IDCurrencyAll", WindowKind::IdentifyCoins},
-    {2, 5, "Specific Coins", "CountCoinsSpecific", WindowKind::CountCoins},
-    {2, 6, "Less Than A Dollar", "CountCoinsLessDollar", WindowKind::CountAllCoins},
-    {2, 7, "Any Amount", "CountCoinsAnyAmount", WindowKind::CountAllCoins},
-    {2, 8, "Greater or Less Than", "CountCoinsGreaterLess", WindowKind::GreaterLess},
-    {3, 5, "Less Than A Dollar", "AddMoneyLessDollar", WindowKind::AddMoney},
-    {3, 6, "Any Amount", "AddMoneyMoreDollar", WindowKind::AddMoney},
-    {4, 5, "Less Than A Dollar", "SubtractMoneyLessDollar", WindowKind::SubtractMoney},
-    {4, 6, "Any Amount", "SubtractMoneyMoreDollar", WindowKind::SubtractMoney},
+    {1, 5, ExerciseCode::IDCurrencyHeadsUp, WindowKind::IdentifyCoins, "heads up coin identification"},
+    {1, 6, ExerciseCode::IDCurrencyTailsUp, WindowKind::IdentifyCoins, "tails up coin identification"},
+    {1, 7, ExerciseCode::IDCurrencyAll, WindowKind::IdentifyCoins, "coin identification"},
+    {2, 5, ExerciseCode::CountCoinsSpecific, WindowKind::CountCoins, "totaling specific coins"},
+    {2, 6, ExerciseCode::CountCoinsLessDollar, WindowKind::CountAllCoins, "totaling coins less than a dollar"},
+    {2, 7, ExerciseCode::CountCoinsAnyAmount, WindowKind::CountAllCoins, "totaling mixed coins"},
+    {2, 8, ExerciseCode::CountCoinsGreaterLess, WindowKind::GreaterLess, "greater, less than, or equal to"},
+    {3, 5, ExerciseCode::AddMoneyLessDollar, WindowKind::AddMoney, "adding coins less than a dollar"},
+    {3, 6, ExerciseCode::AddMoneyMoreDollar, WindowKind::AddMoney, "adding coins"},
+    {4, 5, ExerciseCode::SubtractMoneyLessDollar, WindowKind::SubtractMoney, "subtracting coins less than a dollar"},
+    {4, 6, ExerciseCode::SubtractMoneyMoreDollar, WindowKind::SubtractMoney, "subtracting coins"},
 }};
 
 // The drill behind a pair of buttons, or nullptr.
@@ -40,4 +57,20 @@ constexpr const Exercise *findExercise(int categoryButton, int drillButton)
             return &exercise;
     }
     return nullptr;
+}
+
+// True when the round's code is this one.
+inline bool isExercise(const QString &current, const char *code)
+{
+    return current == QLatin1String(code);
+}
+
+// What the results window says was practised; empty for a code it does not know.
+inline QString practicePhrase(const QString &code)
+{
+    for (const Exercise &exercise : kExercises) {
+        if (isExercise(code, exercise.code))
+            return QString::fromLatin1(exercise.practicePhrase);
+    }
+    return {};
 }

@@ -16,19 +16,19 @@
 namespace {
 
 constexpr ControlSpec kControls[] = {
-    {.name = "GroupBox1", .kind = ControlKind::GroupBox, .left = 34, .top = 8, .width = 189, .height = 135, .text = "Step 1:  General Category"},
-    {.name = "RadioButton1", .kind = ControlKind::RadioButton, .left = 46, .top = 31, .width = 150, .height = 20, .text = "Identify Currency"},
-    {.name = "RadioButton2", .kind = ControlKind::RadioButton, .left = 46, .top = 57, .width = 150, .height = 20, .text = " Total Coins"},
-    {.name = "RadioButton3", .kind = ControlKind::RadioButton, .left = 46, .top = 83, .width = 150, .height = 20, .text = "Add Money"},
-    {.name = "RadioButton4", .kind = ControlKind::RadioButton, .left = 46, .top = 110, .width = 150, .height = 20, .text = "Subtract Money"},
-    {.name = "Canvas1", .kind = ControlKind::Canvas, .left = -18, .top = -10, .width = 47, .height = 205},
-    {.name = "Canvas2", .kind = ControlKind::Canvas, .left = 474, .top = 49, .width = 109, .height = 173},
-    {.name = "GroupBox2", .kind = ControlKind::GroupBox, .left = 236, .top = 8, .width = 240, .height = 135, .text = "Step 2:  Specific Drill"},
-    {.name = "RadioButton5", .kind = ControlKind::RadioButton, .left = 250, .top = 31, .width = 215, .height = 20, .visible = false},
-    {.name = "RadioButton6", .kind = ControlKind::RadioButton, .left = 250, .top = 57, .width = 215, .height = 20, .visible = false},
-    {.name = "RadioButton7", .kind = ControlKind::RadioButton, .left = 250, .top = 83, .width = 215, .height = 20, .visible = false},
-    {.name = "RadioButton8", .kind = ControlKind::RadioButton, .left = 250, .top = 110, .width = 215, .height = 20, .visible = false},
-    {.name = "PushButton1", .kind = ControlKind::PushButton, .left = 63, .top = 154, .width = 375, .height = 20, .text = "Begin", .visible = false},
+    {.name = "GroupBox1", .kind = ControlKind::GroupBox, .left = 34, .top = 8, .width = 189, .height = 135, .text = "Step 1:  General Category", .appearanceOffset = 0},
+    {.name = "RadioButton1", .kind = ControlKind::RadioButton, .left = 46, .top = 31, .width = 150, .height = 20, .text = "Identify Currency", .appearanceOffset = 0},
+    {.name = "RadioButton2", .kind = ControlKind::RadioButton, .left = 46, .top = 57, .width = 150, .height = 20, .text = " Total Coins", .appearanceOffset = 0},
+    {.name = "RadioButton3", .kind = ControlKind::RadioButton, .left = 46, .top = 83, .width = 150, .height = 20, .text = "Add Money", .appearanceOffset = 0},
+    {.name = "RadioButton4", .kind = ControlKind::RadioButton, .left = 46, .top = 110, .width = 150, .height = 20, .text = "Subtract Money", .appearanceOffset = 0},
+    {.name = "Canvas1", .kind = ControlKind::Canvas, .left = -18, .top = -10, .width = 47, .height = 205, .accessibleName = "Decorative column"},
+    {.name = "Canvas2", .kind = ControlKind::Canvas, .left = 474, .top = 49, .width = 109, .height = 173, .accessibleName = "Decorative column"},
+    {.name = "GroupBox2", .kind = ControlKind::GroupBox, .left = 236, .top = 8, .width = 240, .height = 135, .text = "Step 2:  Specific Drill", .appearanceOffset = 0},
+    {.name = "RadioButton5", .kind = ControlKind::RadioButton, .left = 250, .top = 31, .width = 215, .height = 20, .visible = false, .appearanceOffset = 0},
+    {.name = "RadioButton6", .kind = ControlKind::RadioButton, .left = 250, .top = 57, .width = 215, .height = 20, .visible = false, .appearanceOffset = 0},
+    {.name = "RadioButton7", .kind = ControlKind::RadioButton, .left = 250, .top = 83, .width = 215, .height = 20, .visible = false, .appearanceOffset = 0},
+    {.name = "RadioButton8", .kind = ControlKind::RadioButton, .left = 250, .top = 110, .width = 215, .height = 20, .visible = false, .appearanceOffset = 0},
+    {.name = "PushButton1", .kind = ControlKind::PushButton, .left = 63, .top = 154, .width = 375, .height = 20, .text = "Begin", .visible = false, .appearanceOffset = 0},
 };
 
 // What each category does to the four drill buttons: caption, shown, and
@@ -117,10 +117,7 @@ void wExerciseSelection::Event_Open()
 
 void wExerciseSelection::mAppearanceUpdate()
 {
-    for (QWidget *c : {static_cast<QWidget *>(GroupBox1), static_cast<QWidget *>(GroupBox2), static_cast<QWidget *>(PushButton1)})
-        applyFont(c, mGlobals.sTheFont, mGlobals.iTheFontSize);
-    for (int n = 1; n <= 8; ++n)
-        applyFont(radio(n), mGlobals.sTheFont, mGlobals.iTheFontSize);
+    applyAppearance(surface(), kControls);
 }
 
 bool wExerciseSelection::eventFilter(QObject *watched, QEvent *event)

@@ -13,22 +13,23 @@ namespace {
 constexpr QRgb kLinkRed = 0xffed181e;
 
 constexpr ControlSpec kControls[] = {
-    {.name = "Canvas1", .kind = ControlKind::Canvas, .left = 2, .top = 0, .width = 445, .height = 72},
-    {.name = "StaticText1", .kind = ControlKind::StaticText, .left = 14, .top = 67, .width = 225, .height = 20, .text = "-"},
+    {.name = "Canvas1", .kind = ControlKind::Canvas, .left = 2, .top = 0, .width = 445, .height = 72, .accessibleName = "Tillwise title"},
+    {.name = "StaticText1", .kind = ControlKind::StaticText, .left = 14, .top = 67, .width = 225, .height = 20, .text = "-", .appearanceOffset = 0},
     {.name = "StaticText2", .kind = ControlKind::StaticText, .left = 14, .top = 190, .width = 450, .height = 20,
-     .text = ProductInfo::kMakerLine},
+     .text = ProductInfo::kMakerLine, .appearanceOffset = 0},
     {.name = "StaticText3", .kind = ControlKind::StaticText, .left = 14, .top = 135, .width = 202, .height = 20,
-     .text = "Send questions or comments to"},
+     .text = "Send questions or comments to", .appearanceOffset = 0},
     {.name = "StaticText4", .kind = ControlKind::StaticText, .left = 204, .top = 135, .width = 225, .height = 20,
-     .text = ProductInfo::kSupportEmail, .colour = kLinkRed, .underline = true},
+     .text = ProductInfo::kSupportEmail, .colour = kLinkRed, .underline = true, .appearanceOffset = 0},
     {.name = "StaticText5", .kind = ControlKind::StaticText, .left = 14, .top = 155, .width = 300, .height = 20,
-     .text = "Check for info and updates online at "},
-    {.name = "Canvas2", .kind = ControlKind::Canvas, .left = -49, .top = 249, .width = 316, .height = 25},
-    {.name = "stIllustrated", .kind = ControlKind::StaticText, .left = 14, .top = 93, .width = 432, .height = 43},
+     .text = "Check for info and updates online at ", .appearanceOffset = 0},
+    {.name = "Canvas2", .kind = ControlKind::Canvas, .left = -49, .top = 249, .width = 316, .height = 25, .accessibleName = "Decorative border"},
+    {.name = "stIllustrated", .kind = ControlKind::StaticText, .left = 14, .top = 93, .width = 432, .height = 43, .multiLine = true,
+     .appearanceOffset = 0},
     {.name = "StaticText6", .kind = ControlKind::StaticText, .left = 14, .top = 169, .width = 310, .height = 20,
-     .text = ProductInfo::kHomePage, .colour = kLinkRed, .underline = true},
+     .text = ProductInfo::kHomePage, .colour = kLinkRed, .underline = true, .appearanceOffset = 0},
     {.name = "stTallyportInfo", .kind = ControlKind::StaticText, .left = 14, .top = 218, .width = 432, .height = 44,
-     .text = "Tallyport Info "},
+     .text = "Tallyport Info ", .multiLine = true, .appearanceOffset = 0},
 };
 
 void openAddress(const QString &address)
@@ -80,6 +81,5 @@ void wAbout::Event_Open()
 
 void wAbout::mAppearanceUpdate()
 {
-    for (StaticText *label : {stTallyportInfo, StaticText2, StaticText6, StaticText5, StaticText3, StaticText4, stIllustrated, StaticText1})
-        applyFont(label, mGlobals.sTheFont, mGlobals.iTheFontSize);
+    applyAppearance(surface(), kControls);
 }

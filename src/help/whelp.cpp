@@ -16,24 +16,24 @@ constexpr QRgb kLinkBlue = 0xff0000ff;
 constexpr QRgb kLinkRed = 0xffff0000;
 
 constexpr ControlSpec kControls[] = {
-    {.name = "EditField1", .kind = ControlKind::TextArea, .left = 201, .top = 8, .width = 493, .height = 461},
+    {.name = "EditField1", .kind = ControlKind::TextArea, .left = 201, .top = 8, .width = 493, .height = 461, .appearanceOffset = 2, .accessibleName = "Help text"},
     {.name = "StaticText1", .kind = ControlKind::StaticText, .left = 201, .top = 473, .width = 493, .height = 20, .text = "-",
-     .align = TextAlign::Centre, .colour = kLinkRed, .underline = true},
+     .align = TextAlign::Centre, .colour = kLinkRed, .underline = true, .appearanceOffset = 2},
     {.name = "StaticText2", .kind = ControlKind::StaticText, .left = 20, .top = 32, .width = 175, .height = 20,
-     .text = "General Information", .colour = kLinkBlue, .underline = true},
+     .text = "General Information", .colour = kLinkBlue, .underline = true, .appearanceOffset = 0},
     {.name = "StaticText3", .kind = ControlKind::StaticText, .left = 20, .top = 62, .width = 175, .height = 20,
-     .text = "System Requirements", .colour = kLinkBlue, .underline = true},
+     .text = "System Requirements", .colour = kLinkBlue, .underline = true, .appearanceOffset = 0},
     {.name = "StaticText4", .kind = ControlKind::StaticText, .left = 20, .top = 92, .width = 175, .height = 20,
-     .text = "What's new in this version?", .colour = kLinkBlue, .underline = true},
+     .text = "What's new in this version?", .colour = kLinkBlue, .underline = true, .appearanceOffset = 0},
     {.name = "StaticText5", .kind = ControlKind::StaticText, .left = 20, .top = 122, .width = 175, .height = 20,
-     .text = "Frequently Asked Questions", .colour = kLinkBlue, .underline = true},
+     .text = "Frequently Asked Questions", .colour = kLinkBlue, .underline = true, .appearanceOffset = 0},
     {.name = "StaticText7", .kind = ControlKind::StaticText, .left = 20, .top = 182, .width = 175, .height = 20,
-     .text = "Support", .colour = kLinkBlue, .underline = true},
+     .text = "Support", .colour = kLinkBlue, .underline = true, .appearanceOffset = 0},
     {.name = "StaticText8", .kind = ControlKind::StaticText, .left = 20, .top = 212, .width = 175, .height = 20,
-     .text = "Use and Distribution", .colour = kLinkBlue, .underline = true},
+     .text = "Use and Distribution", .colour = kLinkBlue, .underline = true, .appearanceOffset = 0},
     {.name = "StaticText9", .kind = ControlKind::StaticText, .left = 20, .top = 242, .width = 175, .height = 20,
-     .text = "Other Titles", .colour = kLinkBlue, .underline = true},
-    {.name = "Canvas1", .kind = ControlKind::Canvas, .left = 65, .top = 319, .width = 100, .height = 106},
+     .text = "Other Titles", .colour = kLinkBlue, .underline = true, .appearanceOffset = 0},
+    {.name = "Canvas1", .kind = ControlKind::Canvas, .left = 65, .top = 319, .width = 100, .height = 106, .accessibleName = "Decorative column"},
 };
 
 struct Topic
@@ -95,11 +95,8 @@ void wHelp::Event_Open()
 
 void wHelp::mAppearanceUpdate()
 {
-    applyFont(EditField1, mGlobals.sTheFont, mGlobals.iTheFontSize + 2);
-    applyFont(StaticText1, mGlobals.sTheFont, mGlobals.iTheFontSize + 2);
+    applyAppearance(surface(), kControls);
     StaticText1->setText(QString::fromLatin1(ProductInfo::kHomePage));
-    for (const Topic &topic : kTopics)
-        applyFont(control<StaticText>(topic.label), mGlobals.sTheFont, mGlobals.iTheFontSize);
 }
 
 void wHelp::showTopic(QByteArray (*loader)())

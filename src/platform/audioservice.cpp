@@ -29,3 +29,26 @@ void waitUntilFinished(Sound *sound, int marginMs)
     loop.exec();
     sound->stop();
 }
+
+void playThen(const std::shared_ptr<Sound> &sound, QObject *context, std::function<void()> then)
+{
+    if (!sound) {
+        QTimer::singleShot(0, context, std::move(then));
+        return;
+    }
+    const int limitMs = soundWaitLimitMs(*sound);
+    sound->play();
+    auto *poll = new QTimer(context);
+    poll->setInterval(10);
+    auto elapsed = std::make_shared<QElapsedTimer>();
+    elapsed->start();
+    QObject::connect(poll, &QTimer::timeout, context, [poll, sound, elapsed, limitMs, then = std::move(then)] {
+        if (sound->isPlaying() && elapsed->elapsed() < limitMs)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        sound->stop();
+        then();
+    });
+    poll->start();
+}

@@ -2,7 +2,10 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
+
+class QObject;
 
 // A loaded sound. Callers play it without waiting, and the drills ask it
 // whether it is still playing so they can wait for the end.
@@ -36,3 +39,9 @@ inline constexpr int kLongestSoundWaitMs = 3000;
 // passed, whichever comes first, then stops it. Events keep flowing during the
 // wait; callers guard their own input with a busy flag.
 void waitUntilFinished(Sound *sound, int marginMs = 300);
+
+// Plays the sound and returns at once; when it has stopped, or its wait limit
+// has passed, stops it and calls `then` from the event loop. Nothing is
+// called once `context` is destroyed, so a window may close while its sound
+// plays. Without a sound, `then` runs on the next turn of the event loop.
+void playThen(const std::shared_ptr<Sound> &sound, QObject *context, std::function<void()> then);

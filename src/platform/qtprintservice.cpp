@@ -41,5 +41,10 @@ std::unique_ptr<PageSurface> QtPrintService::openPrintDialog()
     QPrintDialog dialog(printer.get());
     if (dialog.exec() != QDialog::Accepted)
         return nullptr;
+    return printerPage(std::move(printer));
+}
+
+std::unique_ptr<PageSurface> printerPage(std::unique_ptr<QPrinter> printer)
+{
     return std::make_unique<PrinterPage>(std::move(printer));
 }

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -175,7 +176,7 @@ private slots:
         QFETCH(int, front);
         QFETCH(bool, endThisRound);
         TestSession session;
-        Windows::registerFactory(WindowKind::IdentifyCoins, [] { return new DrillLikeWindow(); });
+        Windows::overrideFactory(WindowKind::IdentifyCoins, [] { return new DrillLikeWindow(); });
         QVERIFY(session.start());
         QVERIFY(activate(WindowKind(front)));
         QCOMPARE(enabled("FileEndThisRound"), endThisRound);
@@ -187,7 +188,7 @@ private slots:
     void endThisRoundFollowsTheFrontWindowAndReachesTheDrill()
     {
         TestSession session;
-        Windows::registerFactory(WindowKind::IdentifyCoins, [] { return new DrillLikeWindow(); });
+        Windows::overrideFactory(WindowKind::IdentifyCoins, [] { return new DrillLikeWindow(); });
         QVERIFY(session.start());
         auto *drill = static_cast<DrillLikeWindow *>(activate(WindowKind::IdentifyCoins));
         QVERIFY(enabled("FileEndThisRound"));
@@ -229,7 +230,7 @@ private slots:
     void theQuitShortcutClosesEveryWindowRunningEachCloseStep()
     {
         TestSession session;
-        Windows::registerFactory(WindowKind::IdentifyCoins, [] { return new DrillLikeWindow(); });
+        Windows::overrideFactory(WindowKind::IdentifyCoins, [] { return new DrillLikeWindow(); });
         QVERIFY(session.start());
         DrillLikeWindow::closeSteps = 0;
         QPointer<TillwiseWindow> drill = activate(WindowKind::IdentifyCoins);
@@ -244,6 +245,70 @@ private slots:
         QVERIFY(drill.isNull());
         // Nothing opens any more while the program winds down.
         QVERIFY(Windows::show(WindowKind::About) == nullptr);
+    }
+
+    void aWindowManagerCloseIsRefusedExactlyByWindowsWithoutACloseBox_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("closes");
+        QTest::addRow("welcome") << int(WindowKind::Welcome) << false;
+        QTest::addRow("exercise selection") << int(WindowKind::ExerciseSelection) << false;
+        QTest::addRow("a drill window") << int(WindowKind::IdentifyCoins) << false;
+        QTest::addRow("help") << int(WindowKind::Help) << true;
+        QTest::addRow("about") << int(WindowKind::About) << true;
+    }
+
+    // A window manager's close (Alt+F4, a taskbar's Close) reaches the window
+    // through its platform window, as a spontaneous event; the program's own
+    // close() does not, and must keep working.
+    void aWindowManagerCloseIsRefusedExactlyByWindowsWithoutACloseBox()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, closes);
+        TestSession session;
+        Windows::overrideFactory(WindowKind::IdentifyCoins, [] { return new DrillLikeWindow(); });
+        QVERIFY(session.start());
+        QPointer<TillwiseWindow> window = activate(WindowKind(kind));
+        QVERIFY(window);
+        QCOMPARE(bool(window->windowFlags() & Qt::WindowCloseButtonHint), closes);
+        DrillLikeWindow::closeSteps = 0;
+
+        QCloseEvent request;
+        QCoreApplication::sendEvent(window->windowHandle(), &request);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(request.isAccepted(), closes);
+        QCOMPARE(window.isNull(), closes);
+        QCOMPARE(Windows::find(WindowKind(kind)) == nullptr, closes);
+        if (closes)
+            return;
+        QVERIFY(window->isVisible());
+        QCOMPARE(DrillLikeWindow::closeSteps, 0);
+
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(window.isNull());
+        QCOMPARE(DrillLikeWindow::closeSteps, kind == int(WindowKind::IdentifyCoins) ? 1 : 0);
+    }
+
+    void theFileMenuSeparatorIsAPlainLine()
+    {
+        TestSession session;
+        QVERIFY(session.start());
+        const Menu &menu = Menu::instance();
+        auto *file = Windows::find(WindowKind::Welcome)->menuBar()->findChild<QMenu *>(QStringLiteral("UntitledMenu1"));
+        QVERIFY(file);
+        // The same items around a separator that carries no text at all.
+        QMenu plain;
+        plain.setFont(file->font());
+        plain.addAction(menu.item("FileEndThisRound"));
+        QAction *plainSeparator = plain.addSeparator();
+        plain.addAction(menu.item("FileQuit"));
+        const QSize size = file->sizeHint().expandedTo(plain.sizeHint());
+        file->resize(size);
+        plain.resize(size);
+        const QRect line = file->actionGeometry(menu.item("UntitledMenu2"));
+        QCOMPARE(line, plain.actionGeometry(plainSeparator));
+        QCOMPARE(file->grab().toImage().copy(line), plain.grab().toImage().copy(line));
     }
 
     void oneInstancePerWindowClassAndAClosedWindowOpensAfresh()

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QtEndian>
 #include <QtTest>
 
 #include <zip.h>
@@ -14,10 +15,8 @@
 
 namespace {
 
-QByteArray bmpBytes(QColor colour)
+QByteArray bmpBytes(const QImage &image)
 {
-    QImage image(450, 350, QImage::Format_RGB888);
-    image.fill(colour);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -25,9 +24,25 @@ QByteArray bmpBytes(QColor colour)
     return bytes;
 }
 
+QByteArray bmpBytes(QColor colour)
+{
+    QImage image(450, 350, QImage::Format_RGB888);
+    image.fill(colour);
+    return bmpBytes(image);
+}
+
+// Overwrites a little-endian field of a bitmap's headers.
+template<typename T>
+QByteArray withField(QByteArray bytes, int offset, T value)
+{
+    qToLittleEndian<T>(value, bytes.data() + offset);
+    return bytes;
+}
+
 // Writes a store with the given entries, uncompressed so a test can find an
-// entry's bytes in the file and damage them.
-bool writeStore(const QString &path, const std::map<std::string, QByteArray> &entries)
+// entry's bytes in the file and damage them, or deflated as the build writes
+// it.
+bool writeStore(const QString &path, const std::map<std::string, QByteArray> &entries, bool deflated = false)
 {
     QFile::remove(path);
     int error = 0;
@@ -39,9 +54,23 @@ bool writeStore(const QString &path, const std::map<std::string, QByteArray> &en
         const zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE);
         if (index < 0)
             return false;
-        zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0);
+        zip_set_file_compression(archive, zip_uint64_t(index), deflated ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
     }
     return zip_close(archive) == 0;
+}
+
+// Makes every header of a one-entry store claim another inflated size, as a
+// damaged or hostile store can; the central directory and the local header
+// agree, so the store still passes its consistency check.
+QByteArray withDeclaredSize(QByteArray store, quint32 size)
+{
+    const qsizetype local = store.indexOf(QByteArrayLiteral("PK\x03\x04"));
+    const qsizetype central = store.lastIndexOf(QByteArrayLiteral("PK\x01\x02"));
+    if (local < 0 || central < 0)
+        return {};
+    qToLittleEndian<quint32>(size, store.data() + local + 22);
+    qToLittleEndian<quint32>(size, store.data() + central + 24);
+    return store;
 }
 
 QByteArray readFile(const QString &path)
@@ -215,6 +244,99 @@ private slots:
         QVERIFY(mMacLoadPicture(name).isNull());
         QVERIFY(session.fakes.messageBox->shown.isEmpty());
         QCOMPARE(session.fakes.system->quitCount, 0);
+    }
+
+    void anEntryFarLargerThanAnyCardIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("entry");
+        QTest::addColumn<bool>("understated");
+        const QByteArray card = bmpBytes(QColor(40, 90, 60));
+        const QByteArray padding(9 * 1024 * 1024, '\0');
+        QImage huge(2000, 1500, QImage::Format_RGB888);
+        huge.fill(Qt::darkGreen);
+        QTest::addRow("a picture far larger than a card") << bmpBytes(huge) << false;
+        QTest::addRow("a card followed by megabytes") << card + padding << false;
+        // libzip inflates past the size in the headers, so the read itself
+        // must stop.
+        QTest::addRow("headers that claim a card's size") << card + padding << true;
+    }
+
+    // Every row decodes to a picture if read whole; a small deflated store can
+    // hold gigabytes, so such entries are refused instead.
+    void anEntryFarLargerThanAnyCardIsRefused()
+    {
+        QFETCH(QByteArray, entry);
+        QFETCH(bool, understated);
+        QVERIFY(!QImage::fromData(entry, "BMP").isNull());
+        TestSession session;
+        const QString store = session.resourcePath(QStringLiteral("TillwiseResources"));
+        if (understated) {
+            QVERIFY(writeStore(store, {{"p2.bmp", entry}}, true));
+            const QByteArray lying = withDeclaredSize(readFile(store), quint32(bmpBytes(Qt::blue).size()));
+            QVERIFY(!lying.isEmpty());
+            writeFile(store, lying);
+        } else {
+            QVERIFY(writeStore(store, {{"p1.bmp", bmpBytes(Qt::blue)}, {"p2.bmp", entry}}, true));
+            QCOMPARE(mMacLoadPicture(QStringLiteral("Picture1")).size(), QSize(450, 350));
+        }
+        QVERIFY(QFileInfo(store).size() < 1024 * 1024);
+        QVERIFY(mMacLoadPicture(QStringLiteral("Picture2")).isNull());
+        QVERIFY(session.fakes.messageBox->shown.isEmpty());
+        QCOMPARE(session.fakes.system->quitCount, 0);
+    }
+
+    void decodingRefusesHeadersNoCardCanHave_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray card = bmpBytes(Qt::blue);
+        // Offsets in the info header: width 18, height 22, bit count 28,
+        // compression 30.
+        QTest::addRow("width and height whose pixel size overflows")
+            << withField<qint32>(withField<qint32>(withField<quint16>(card, 28, 32), 18, 0x7fffffff), 22, 0x7fffffff);
+        QTest::addRow("the largest bottom-up height") << withField<qint32>(card, 22, qint32(0x80000000u));
+        QTest::addRow("negative width") << withField<qint32>(card, 18, -450);
+        QTest::addRow("zero width") << withField<qint32>(card, 18, 0);
+        QTest::addRow("zero height") << withField<qint32>(card, 22, 0);
+        QTest::addRow("no bit depth") << withField<quint16>(card, 28, 0);
+        QTest::addRow("two bits per pixel") << withField<quint16>(card, 28, 2);
+        QTest::addRow("sixty-four bits per pixel") << withField<quint16>(card, 28, 64);
+        QTest::addRow("the largest bit depth") << withField<quint16>(card, 28, 0xffff);
+        // Run-length data is not checked against the file size; its picture
+        // must still be one an entry could hold.
+        // The old OS/2 header gives no room for the checks above; no card is
+        // written with it. Qt decodes this one into a full-size picture whose
+        // lower half is garbage.
+        QByteArray os2("BM\0\0\0\0\0\0\0\0\x1a\0\0\0\x0c\0\0\0\xc2\x01\x5e\x01\x01\0\x18\0", 26);
+        os2 += card.mid(54, (card.size() - 54) / 2);
+        QTest::addRow("an OS/2 header over half the pixels") << withField<quint32>(os2, 2, quint32(os2.size()));
+        QTest::addRow("run-length coded, far larger than a card")
+            << withField<quint32>(withField<quint16>(withField<qint32>(withField<qint32>(card, 18, 12000), 22, 12000), 28, 8),
+                                  30, 1);
+    }
+
+    void decodingRefusesHeadersNoCardCanHave()
+    {
+        QFETCH(QByteArray, bytes);
+        QVERIFY(decodeBmp(bytes).isNull());
+    }
+
+    void decodingAcceptsEveryBitDepthABitmapIsWrittenIn_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addRow("one bit") << int(QImage::Format_Mono);
+        QTest::addRow("eight bits") << int(QImage::Format_Indexed8);
+        QTest::addRow("sixteen bits") << int(QImage::Format_RGB16);
+        QTest::addRow("twenty-four bits") << int(QImage::Format_RGB888);
+        QTest::addRow("thirty-two bits with alpha") << int(QImage::Format_ARGB32);
+    }
+
+    void decodingAcceptsEveryBitDepthABitmapIsWrittenIn()
+    {
+        QFETCH(int, format);
+        QImage picture(450, 350, QImage::Format_RGB32);
+        picture.fill(QColor(200, 120, 40));
+        const QByteArray bytes = bmpBytes(picture.convertToFormat(QImage::Format(format)));
+        QCOMPARE(decodeBmp(bytes).size(), QSize(450, 350));
     }
 
     void decodingRefusesABitmapShorterThanItsHeaderSays()

@@ -1,8 +1,11 @@
 #include "cards/media.h"
 #include "testsession.h"
 
+#include <QDir>
 #include <QFile>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using PictureAccessor = QImage (*)();
 using TextAccessor = QByteArray (*)();
@@ -129,6 +132,48 @@ private slots:
         out.write(stored);
         out.close();
         QCOMPARE(accessor(), stored);
+    }
+
+    void aHelpTextIsReadOnlyFromARegularFileAndAtMostAMegabyte_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray text("Ask your teacher.\n");
+        QTest::addRow("a link to a help text") << "link" << text;
+        QTest::addRow("a file of three megabytes") << "large" << QByteArray(Media::kLongestHelpTextBytes, 'a');
+        QTest::addRow("a link to an endless device") << "device" << QByteArray();
+        QTest::addRow("a FIFO that nobody writes") << "fifo" << QByteArray();
+        QTest::addRow("a folder") << "folder" << QByteArray();
+    }
+
+    // A damaged package must neither stall the help window (a FIFO blocks
+    // its reader) nor exhaust memory (/dev/zero never ends).
+    void aHelpTextIsReadOnlyFromARegularFileAndAtMostAMegabyte()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, expected);
+        TestSession session;
+        const QString path = session.resourcePath(QStringLiteral("ReadMeFirst6.txt"));
+        QVERIFY(QFile::remove(path));
+        if (kind == QLatin1String("link")) {
+            const QString target = session.resourcePath(QStringLiteral("support.txt"));
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(expected);
+            file.close();
+            QVERIFY(QFile::link(target, path));
+        } else if (kind == QLatin1String("large")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(3 * 1024 * 1024, 'a'));
+        } else if (kind == QLatin1String("device")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        } else if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else {
+            QVERIFY(QDir().mkpath(path));
+        }
+        QCOMPARE(Media::ReadMeFirst6(), expected);
     }
 
     void aHelpTextMissingAtFirstUseStaysEmptyForTheRun()

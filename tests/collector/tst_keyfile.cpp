@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 class KeyFileTest : public QObject
 {
     Q_OBJECT
@@ -77,6 +79,43 @@ private slots:
         QVERIFY(!mGlobals.bTallyportActive);
         QVERIFY(mGlobals.sTallyportProgID.isEmpty());
         QVERIFY(session.fakes.messageBox->shown.isEmpty());
+    }
+
+    void onlyARegularFileIsReadAsTheKeyFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("active");
+        QTest::addRow("a link to a key file") << "link" << true;
+        QTest::addRow("a FIFO that nobody writes") << "fifo" << false;
+        QTest::addRow("a link to an endless device") << "device" << false;
+        QTest::addRow("a link to nothing") << "dangling" << false;
+    }
+
+    // The key file is read at start-up: a FIFO would block it for ever, and
+    // /dev/zero never ends its first line.
+    void onlyARegularFileIsReadAsTheKeyFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, active);
+        TestSession session;
+        const QString path = session.keyFilePath();
+        if (kind == QLatin1String("link")) {
+            const QString target = QDir(session.packageFolder()).filePath(QStringLiteral("school-key.txt"));
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("Our school\nCLASS4B\n");
+            file.close();
+            QVERIFY(QFile::link(target, path));
+        } else if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == QLatin1String("device")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        } else {
+            QVERIFY(QFile::link(QDir(session.packageFolder()).filePath(QStringLiteral("gone")), path));
+        }
+        QVERIFY(session.start());
+        QCOMPARE(mGlobals.bTallyportActive, active);
+        QCOMPARE(mGlobals.sTallyportProgID, active ? QStringLiteral("CLASS4B") : QString());
     }
 
     void startUpDecidesTheReportBeforeTheFirstWindowOpens()

@@ -28,7 +28,7 @@ const WindowKind kDrillKinds[] = {WindowKind::IdentifyCoins, WindowKind::CountCo
 wExerciseSelection *openSelection(TestSession &session)
 {
     for (WindowKind kind : kDrillKinds)
-        Windows::registerFactory(kind, [kind] { return new StandInDrill(kind); });
+        Windows::overrideFactory(kind, [kind] { return new StandInDrill(kind); });
     if (!session.start())
         return nullptr;
     return static_cast<wExerciseSelection *>(Windows::show(WindowKind::ExerciseSelection));

@@ -2,6 +2,7 @@
 
 #include "platform/wavinfo.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -10,21 +11,28 @@ namespace {
 class FakeSound final : public Sound
 {
 public:
-    FakeSound(QString name, SoundLog &log, int lengthMs)
+    FakeSound(QString name, FakeAudioService &owner, int lengthMs)
         : m_name(std::move(name))
-        , m_log(log)
+        , m_owner(owner)
         , m_lengthMs(lengthMs)
     {
     }
-    void play() override { m_log.played.append(m_name); }
-    void stop() override {}
-    bool isPlaying() const override { return false; }
+    void play() override
+    {
+        m_owner.log.played.append(m_name);
+        m_playingMs = m_owner.playingMs.value(m_name, 0);
+        m_started.start();
+    }
+    void stop() override { m_playingMs = 0; }
+    bool isPlaying() const override { return m_started.isValid() && m_started.elapsed() < m_playingMs; }
     int lengthMs() const override { return m_lengthMs; }
 
 private:
     QString m_name;
-    SoundLog &m_log;
+    FakeAudioService &m_owner;
     int m_lengthMs;
+    int m_playingMs = 0;
+    QElapsedTimer m_started;
 };
 
 class RecordingPage final : public PageSurface
@@ -64,7 +72,7 @@ std::shared_ptr<Sound> FakeAudioService::load(const QString &path)
     if (length < 0)
         return nullptr;
     loaded.append(path);
-    return std::make_shared<FakeSound>(QFileInfo(path).fileName(), log, length);
+    return std::make_shared<FakeSound>(QFileInfo(path).fileName(), *this, length);
 }
 
 std::unique_ptr<PageSurface> FakePrintService::openPrintDialog()

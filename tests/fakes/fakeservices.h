@@ -2,6 +2,7 @@
 
 #include "platform/services.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointF>
 #include <QStringList>
@@ -24,6 +25,10 @@ public:
     std::shared_ptr<Sound> load(const QString &path) override;
     SoundLog log;
     QStringList loaded; // every path a sound was loaded from
+    // How long a sound reports "playing" after play(), by file name; a sound
+    // not named here has ended as soon as it started. Lets a test act while
+    // a sound still plays.
+    QHash<QString, int> playingMs;
 };
 
 class FakeSpeech final : public Speech

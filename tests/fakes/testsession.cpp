@@ -4,15 +4,22 @@
 #include "app/menu.h"
 #include "app/sessionstate.h"
 #include "app/windows.h"
+#include "cards/carddeck.h"
 #include "cards/media.h"
+#include "collector/scorereport.h"
+#include "drills/drillwindow.h"
+#include "exercises/exercisecatalogue.h"
 #include "platform/quitting.h"
+#include "privatenetwork.h"
 #include "registerwindows.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QWidget>
+#include <QtTest>
 
 namespace {
 
@@ -31,6 +38,7 @@ void resetProcessState()
     Windows::clear();
     Menu::destroyInstance();
     Media::clearCache();
+    clearForcedCards();
     resetSessionState();
     resetQuitting();
 }
@@ -51,6 +59,7 @@ TestSession::TestSession()
     }
     fakes.files->path = root.filePath(QStringLiteral("Tillwise.app/Contents/MacOS/Tillwise"));
     installServices(fakes.take());
+    installReportSocketFactory([log = reports] { return std::make_unique<RecordingReportSocket>(log); });
 }
 
 TestSession::~TestSession()
@@ -58,6 +67,15 @@ TestSession::~TestSession()
     resetProcessState();
     m_app.reset();
     installServices(nullptr);
+    installReportSocketFactory({});
+}
+
+bool TestSession::useRealNetwork()
+{
+    if (!insidePrivateNetwork())
+        return false;
+    installReportSocketFactory({});
+    return true;
 }
 
 bool TestSession::start()
@@ -106,4 +124,59 @@ QStringList openWindowTitles()
     }
     titles.sort();
     return titles;
+}
+
+void TestSession::writeKeyFile(const QByteArray &contents) const
+{
+    QFile file(keyFilePath());
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(contents);
+}
+
+TillwiseWindow *TestSession::beginExercise(const char *code)
+{
+    if (TillwiseWindow *welcome = Windows::find(WindowKind::Welcome)) {
+        click(welcome->control<QAbstractButton>("PushButton1"));
+        settle();
+    }
+    if (Windows::find(WindowKind::ExerciseSelection) == nullptr && Windows::show(WindowKind::ExerciseSelection) == nullptr)
+        return nullptr;
+    TillwiseWindow *selection = Windows::find(WindowKind::ExerciseSelection);
+    for (const Exercise &exercise : kExercises) {
+        if (qstrcmp(exercise.code, code) != 0)
+            continue;
+        click(selection->control<QAbstractButton>(QByteArray("RadioButton" + QByteArray::number(exercise.categoryButton))));
+        click(selection->control<QAbstractButton>(QByteArray("RadioButton" + QByteArray::number(exercise.drillButton))));
+        click(selection->control<QAbstractButton>("PushButton1"));
+        settle();
+        TillwiseWindow *drill = Windows::find(exercise.window);
+        if (drill != nullptr && !QTest::qWaitForWindowActive(drill))
+            return nullptr;
+        return drill;
+    }
+    return nullptr;
+}
+
+void click(QWidget *button)
+{
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(qMin(6, button->width() / 2), button->height() / 2));
+}
+
+void pressReturn(QWidget *window)
+{
+    QTest::keyClick(window, Qt::Key_Return);
+}
+
+void settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool waitUntilIdle(DrillWindow *drill, int timeoutMs)
+{
+    QPointer<DrillWindow> watched(drill);
+    const bool idle = QTest::qWaitFor([&] { return watched.isNull() || watched->isClosed() || !watched->isBusy(); }, timeoutMs);
+    settle();
+    return idle;
 }

@@ -1,12 +1,16 @@
 #pragma once
 
 #include "fakeservices.h"
+#include "recordingreportsocket.h"
 
 #include <QTemporaryDir>
 
 #include <memory>
 
 class app;
+class DrillWindow;
+class TillwiseWindow;
+class QWidget;
 
 // A clean session for one test: a fresh application package in a temporary
 // folder holding a copy of the built resource files, recording fakes for the
@@ -29,14 +33,29 @@ public:
     QString resourcePath(const QString &fileName) const;
     QString keyFilePath() const;
 
+    // Writes the collector key file beside the package.
+    void writeKeyFile(const QByteArray &contents) const;
+
+    // Presses Begin in the welcome window if it is open, chooses the exercise
+    // in the selection window (opening it if needed) and presses Begin, as a
+    // pupil would; returns the drill window opened.
+    TillwiseWindow *beginExercise(const char *code);
+
     // Moves a resource file aside, or back.
     void hideResource(const QString &fileName);
     void restoreResource(const QString &fileName);
+
+    // Score reports are recorded here instead of being sent, unless the test
+    // asks for the real network. That it may do only where nothing can leave
+    // the machine: false, and reports stay recorded, when this process sees
+    // any network interface besides loopback.
+    bool useRealNetwork();
 
     QStringList played() const { return fakes.audio->log.played; }
     int timesPlayed(const QString &fileName) const { return played().count(fileName); }
 
     FakeServices fakes;
+    std::shared_ptr<ReportSocketLog> reports = std::make_shared<ReportSocketLog>();
 
 private:
     QTemporaryDir m_dir;
@@ -45,3 +64,14 @@ private:
 
 // Every visible top-level window, for checking which windows are open.
 QStringList openWindowTitles();
+
+// Presses a button with the mouse, as a pupil would; a hidden or disabled
+// button takes nothing.
+void click(QWidget *button);
+// Return in the window, wherever its focus is.
+void pressReturn(QWidget *window);
+// Runs what is queued and deletes the windows that closed.
+void settle();
+// Lets the drill's answer sound end and the step after it run; true unless
+// it was still busy after the timeout. Also true when the drill went away.
+bool waitUntilIdle(DrillWindow *drill, int timeoutMs = 5000);

@@ -17,11 +17,6 @@ wAbout *openAbout()
     return static_cast<wAbout *>(Windows::find(WindowKind::About));
 }
 
-void click(QWidget *label)
-{
-    QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(5, 5));
-}
-
 } // namespace
 
 class AboutWindowTest : public QObject

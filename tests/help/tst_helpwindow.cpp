@@ -36,11 +36,6 @@ wHelp *openHelp()
     return static_cast<wHelp *>(Windows::find(WindowKind::Help));
 }
 
-void click(QWidget *label)
-{
-    QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(5, 5));
-}
-
 } // namespace
 
 class HelpWindowTest : public QObject

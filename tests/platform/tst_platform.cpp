@@ -56,11 +56,18 @@ QByteArray pcmWav(quint16 formatTag, quint16 channels, quint32 rate, quint16 bit
 class EndlessSound : public Sound
 {
 public:
+    explicit EndlessSound(int lengthMs = 100)
+        : m_lengthMs(lengthMs)
+    {
+    }
     void play() override {}
     void stop() override { ++stops; }
     bool isPlaying() const override { return true; }
-    int lengthMs() const override { return 100; }
+    int lengthMs() const override { return m_lengthMs; }
     int stops = 0;
+
+private:
+    int m_lengthMs;
 };
 
 class PathOnly : public FileLocations
@@ -164,6 +171,41 @@ private slots:
         QVERIFY2(timer.elapsed() < 5000, "the wait must end without the device's help");
         QCOMPARE(sound.stops, 1);
         waitUntilFinished(nullptr); // a missing sound is no wait at all
+    }
+
+    void aSoundWaitIsTheLengthAndMarginButNeverMoreThanTheCeiling_data()
+    {
+        QTest::addColumn<int>("lengthMs");
+        QTest::addColumn<int>("marginMs");
+        QTest::addColumn<int>("limitMs");
+        QTest::addRow("a beep") << wavLengthMs(wav(88200, 44100)) << 300 << 800;
+        QTest::addRow("just under the ceiling") << 2699 << 300 << 2999;
+        QTest::addRow("just over the ceiling") << 2701 << 300 << kLongestSoundWaitMs;
+        QTest::addRow("a byte rate of 1 in the header") << wavLengthMs(wav(1, 20000)) << 300 << kLongestSoundWaitMs;
+        QTest::addRow("a margin of hours") << 100 << 10'000'000 << kLongestSoundWaitMs;
+        QTest::addRow("no known length") << -1 << 300 << 300;
+        QTest::addRow("a negative margin") << 500 << -300 << 500;
+    }
+
+    void aSoundWaitIsTheLengthAndMarginButNeverMoreThanTheCeiling()
+    {
+        QFETCH(int, lengthMs);
+        QFETCH(int, marginMs);
+        QFETCH(int, limitMs);
+        QCOMPARE(soundWaitLimitMs(EndlessSound(lengthMs), marginMs), limitMs);
+    }
+
+    // A damaged header (a byte rate of 1) makes a short recording last for
+    // minutes; the wait must still end within a few seconds.
+    void waitingForASoundWhoseHeaderClaimsMinutesEndsWithinSeconds()
+    {
+        EndlessSound sound(wavLengthMs(wav(1, 200)));
+        QCOMPARE(sound.lengthMs(), 200000);
+        QElapsedTimer timer;
+        timer.start();
+        waitUntilFinished(&sound);
+        QVERIFY2(timer.elapsed() < 20000, "the wait must not trust the header's length");
+        QCOMPARE(sound.stops, 1);
     }
 
     void speechWithoutAnAudioDeviceNeverBlocks()

@@ -1,0 +1,34 @@
+#include "app/applicationscope.h"
+
+#include "app/menu.h"
+#include "app/windows.h"
+#include "cards/media.h"
+#include "platform/services.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+ApplicationScope::ApplicationScope()
+{
+    // The earliest safe moment: the event loop is over, but everything Qt set
+    // up (audio, the window system, plugins) is still there.
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, QCoreApplication::instance(),
+                     &ApplicationScope::releaseSharedObjects);
+}
+
+ApplicationScope::~ApplicationScope()
+{
+    // Covers the ways out that never run the event loop (a refused start).
+    releaseSharedObjects();
+}
+
+void ApplicationScope::releaseSharedObjects()
+{
+    // Windows closed while quitting were only scheduled for deletion; delete
+    // them now, while their menu bars and sounds still exist.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Windows::clear();
+    Menu::destroyInstance();
+    Media::clearCache();
+    installServices(nullptr);
+}

@@ -1,0 +1,13 @@
+#include "drills/amounttext.h"
+
+QString amountText(std::int32_t cents)
+{
+    const std::int32_t dollars = cents / 100;
+    const std::int32_t rest = cents % 100;
+    QString text = QStringLiteral("The correct answer was ");
+    if (dollars == 1)
+        text += QStringLiteral("1 dollar ");
+    else if (dollars > 1)
+        text += QString::number(dollars) + QStringLiteral(" dollars ");
+    return text + QString::number(rest) + (rest == 1 ? QStringLiteral(" cent.") : QStringLiteral(" cents."));
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+// The ten coin kinds a question can ask about, numbered 1 to 10: odd numbers
+// heads up, even numbers tails up, pennies to half dollars.
+inline constexpr std::array<const char *, 10> kKindCodes{"hup", "tup", "hun", "tun", "hud",
+                                                         "tud", "huq", "tuq", "huh", "tuh"};
+inline constexpr std::array<int, 10> kKindFaceValues{1, 1, 5, 5, 10, 10, 25, 25, 50, 50};
+
+// The session's count of kind 1 to 10 on card 1.
+std::int32_t kindCount(int kind);
+// The kind number of a code, or 0.
+int kindOfCode(const QString &code);
+
+enum class FaceRule { AnyFace, HeadsUpOnly, TailsUpOnly };
+
+struct KindChoice
+{
+    int kind = 0;              // the kind asked, 1 to 10
+    int lastCoinSelected = 0;  // what the choice leaves for the next question
+};
+
+// Chooses the coin kind of the next question among the kinds card 1 has,
+// preferring another kind than the previous question's. `lastCoinSelected`
+// is the previous question's kind (0 before the first). The face rule keeps
+// the one-face identify drills to their face.
+KindChoice chooseKind(int lastCoinSelected, FaceRule rule);
+
+// The question of the drills that ask about one coin kind at a time, kept
+// as the drill window's own properties.
+struct KindQuestion
+{
+    // The kind number left by the last attempt of the kind choice.
+    std::int32_t iLastCoinSelected = 0;
+    // The code of the kind being asked ("hup" to "tuh"); empty while choosing.
+    QString sCoinSelectedIs;
+
+    // Chooses the kind of the next question about card 1 and keeps it;
+    // returns its kind number.
+    int chooseNextKind(FaceRule rule);
+    // The kind number being asked.
+    int kindAsked() const { return kindOfCode(sCoinSelectedIs); }
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "drills/drillwindow.h"
+#include "drills/kindchoice.h"
+
+class QPushButton;
+
+// Which coins, and how many of them lie this way up? Nine number buttons
+// answer a count of one kind of coin on one card.
+class wIdentifyCoins : public DrillWindow, public KindQuestion
+{
+    Q_OBJECT
+public:
+    wIdentifyCoins();
+
+protected:
+    void prepareOpening() override;
+    void prepareNextQuestion() override;
+    void mSetQuestion() override;
+    bool answerIsRight() const override;
+    QString correctAnswerText() const override;
+
+private:
+    std::int32_t correctCount() const;
+};

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "app/tillwisewindow.h"
+
+class Canvas;
+class EditField;
+class QPushButton;
+class StaticText;
+
+// The end of every round: the score, what was practised, a name and a
+// printed certificate, then Again or Quit. Closing it, by any way, hands its
+// texts to the score report.
+class wResults : public TillwiseWindow
+{
+    Q_OBJECT
+public:
+    wResults();
+
+    void Event_Open() override;
+    // Print: opens the name panel and stamps the date.
+    void PushButton3_Action();
+    // OK (or Print when scores are reported): checks the name, then prints.
+    void BevelButton4_Action();
+    // Return: prints while OK can be pressed, without the name check.
+    void PushButton1_Action();
+    void BevelButton2_Action(); // Again
+    void BevelButton3_Action(); // Quit
+    void mPrintResults();
+
+    static constexpr int kWidth = 498;
+    static constexpr int kCompactHeight = 187;
+    static constexpr int kFullHeight = 306;
+
+    StaticText *StaticText1;
+    StaticText *StaticText2;
+    Canvas *Canvas1;
+    Canvas *Canvas2;
+    QPushButton *BevelButton1;
+    QPushButton *BevelButton2;
+    QPushButton *BevelButton3;
+    Canvas *Canvas3;
+    EditField *EditField1;
+    QPushButton *BevelButton4;
+    StaticText *StaticText3;
+    StaticText *StaticText4;
+    QPushButton *PushButton1;
+    QPushButton *PushButton3;
+
+protected:
+    void Event_Close() override;
+
+private:
+    void returnToCompact();
+    bool nameRequiredButMissing() const;
+
+    bool m_againPending = false;
+};

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <initializer_list>
+
+class DrillWindow;
+class TestSession;
+class QAbstractButton;
+class QWidget;
+
+// Plays any of the six drill windows as a pupil would, so one test can run
+// every drill the same way.
+
+// Starts the program and begins the exercise as a pupil would, with these
+// cards drawn first from deck 1 and deck 2.
+DrillWindow *beginOnCards(TestSession &session, const char *code, std::initializer_list<int> deck1,
+                          std::initializer_list<int> deck2 = {});
+
+// The random value that makes the coin-kind choice start at this kind (1 to 10).
+double kindChoiceStartingAt(int kind);
+
+// The answer the question on screen wants, worked out from the cards shown:
+// a count, an amount in cents or a comparison code.
+std::int32_t rightAnswer(DrillWindow *drill);
+// An answer the question on screen judges wrong.
+std::int32_t wrongAnswer(DrillWindow *drill);
+
+// Answers with a number or comparison button, or types the amount as three
+// digits into the focused field and presses Enter.
+void giveAnswer(DrillWindow *drill, std::int32_t answer);
+
+// Types the keys into the money entry and presses Enter.
+void enterAmount(DrillWindow *drill, const QString &keys);
+
+// Enters the keys, lets the answer's sound end and returns the correct
+// answer then shown, or nothing when the answer was right.
+QString correctionAfterEntering(DrillWindow *drill, const QString &keys);
+
+// Types each character into whatever has the keyboard focus, one key press
+// at a time ('\b' is Backspace, '\t' Tab).
+void typeKeys(const QString &keys, bool keypad = false);
+
+// The OK button of the window's answer panel.
+QAbstractButton *okButton(DrillWindow *drill);
+// The label that shows the correct answer.
+QString correctAnswerShown(DrillWindow *drill);
+bool answerPanelShown(DrillWindow *drill);
+
+// The texts of the three money fields, dollars first.
+QStringList moneyFields(DrillWindow *drill);
+// The design name of the focused control, or empty.
+QString focusName();
+
+// The picture of the card, as the drill windows load it.
+bool showsCard(DrillWindow *drill, const char *canvas, int cardNumber);
+// True when the two-card drill holds these cards and shows their pictures.
+bool showsPair(DrillWindow *drill, int left, int right);
+
+// Plays whole rounds of an exercise, every other answer wrong and corrected
+// with OK, and returns the cards on show at each question: deck 1's and,
+// in the two-card drills, deck 2's (else 0). Empty when a round did not run
+// through or a picture did not match its card.
+QList<QPair<int, int>> cardsShownInRounds(TestSession &session, const char *code, int rounds);

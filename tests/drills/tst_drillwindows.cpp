@@ -1,0 +1,500 @@
+#include "app/controls.h"
+#include "app/sessionstate.h"
+#include "app/windows.h"
+#include "cards/carddeck.h"
+#include "drills/drillwindow.h"
+#include "exercises/exercisecatalogue.h"
+#include "drilldriver.h"
+#include "testsession.h"
+
+#include <QAbstractButton>
+#include <QPointer>
+#include <QtTest>
+
+// What the five windows of the counting, comparing, adding and subtracting
+// drills share with the round, each in its own design: the opening, the
+// prompt, which button Return presses, the answer panel and the last answer.
+namespace {
+
+DrillWindow *begin(TestSession &session, const QString &code)
+{
+    return beginOnCards(session, qPrintable(code), {});
+}
+
+bool isMoneyDrill(const QString &code)
+{
+    return code != QLatin1String(ExerciseCode::CountCoinsGreaterLess);
+}
+
+QStringList answerInputs(const QString &code)
+{
+    if (isMoneyDrill(code))
+        return {"EditField1", "EditField2", "EditField3", "PushButton1"};
+    return {"BevelButton1", "BevelButton2", "BevelButton3"};
+}
+
+bool inputEnabled(DrillWindow *drill, const QString &code)
+{
+    bool all = true;
+    bool none = true;
+    for (const QString &name : answerInputs(code)) {
+        const bool enabled = drill->control<QWidget>(qPrintable(name))->isEnabled();
+        all = all && enabled;
+        none = none && !enabled;
+    }
+    if (all == none)
+        qWarning("the answer inputs are partly enabled");
+    return all;
+}
+
+QString questionsLabel(DrillWindow *drill)
+{
+    return drill->control<StaticText>("StaticText3")->text();
+}
+
+void addFiveWindows()
+{
+    QTest::addRow("count coins") << QString::fromLatin1(ExerciseCode::CountCoinsSpecific);
+    QTest::addRow("count all coins") << QString::fromLatin1(ExerciseCode::CountCoinsAnyAmount);
+    QTest::addRow("greater less") << QString::fromLatin1(ExerciseCode::CountCoinsGreaterLess);
+    QTest::addRow("add money") << QString::fromLatin1(ExerciseCode::AddMoneyMoreDollar);
+    QTest::addRow("subtract money") << QString::fromLatin1(ExerciseCode::SubtractMoneyMoreDollar);
+}
+
+using Fonts = QList<QPair<QString, QPair<QString, int>>>;
+
+} // namespace
+
+class DrillWindowsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void eachWindowOpensInItsDesign_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<QStringList>("canvases");
+        QTest::addColumn<bool>("listens");
+        QTest::addRow("count coins") << QString::fromLatin1(ExerciseCode::CountCoinsSpecific) << "Tillwise - Count Coins"
+                                     << QSize(750, 393) << QColor(0xac, 0xe2, 0xa7) << QStringList{"canvasCountCoins"} << true;
+        QTest::addRow("count all coins") << QString::fromLatin1(ExerciseCode::CountCoinsAnyAmount) << "Tillwise - Count All Coins"
+                                         << QSize(740, 397) << QColor(0xac, 0xe2, 0xa7) << QStringList{"canvasCountCoins"} << true;
+        QTest::addRow("greater less") << QString::fromLatin1(ExerciseCode::CountCoinsGreaterLess)
+                                      << "Tillwise - Greater Than, Less Than, or Equal" << QSize(965, 474)
+                                      << QColor(0xad, 0xe2, 0xa8) << QStringList{"CanvasCountCoins", "CanvasCountCoins2"} << false;
+        QTest::addRow("add money") << QString::fromLatin1(ExerciseCode::AddMoneyMoreDollar) << "Tillwise - Add Money"
+                                   << QSize(953, 455) << QColor(0xad, 0xe2, 0xa8)
+                                   << QStringList{"CanvasCountCoins", "CanvasCountCoins2"} << false;
+        QTest::addRow("subtract money") << QString::fromLatin1(ExerciseCode::SubtractMoneyMoreDollar)
+                                        << "Tillwise - Subtract Money" << QSize(955, 459) << QColor(0xad, 0xe2, 0xa8)
+                                        << QStringList{"CanvasCountCoins", "CanvasCountCoins2"} << false;
+        // The less-than-a-dollar codes say so in the title.
+        QTest::addRow("count all coins, less than a dollar")
+            << QString::fromLatin1(ExerciseCode::CountCoinsLessDollar) << "Tillwise - Count All Coins" << QSize(740, 397)
+            << QColor(0xac, 0xe2, 0xa7) << QStringList{"canvasCountCoins"} << true;
+        QTest::addRow("add money, less than a dollar")
+            << QString::fromLatin1(ExerciseCode::AddMoneyLessDollar) << "Tillwise - Add Money (less than a dollar)"
+            << QSize(953, 455) << QColor(0xad, 0xe2, 0xa8) << QStringList{"CanvasCountCoins", "CanvasCountCoins2"} << false;
+        QTest::addRow("subtract money, less than a dollar")
+            << QString::fromLatin1(ExerciseCode::SubtractMoneyLessDollar) << "Tillwise - Subtract Money (less than a dollar)"
+            << QSize(955, 459) << QColor(0xad, 0xe2, 0xa8) << QStringList{"CanvasCountCoins", "CanvasCountCoins2"} << false;
+    }
+
+    void eachWindowOpensInItsDesign()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, title);
+        QFETCH(QSize, size);
+        QFETCH(QColor, background);
+        QFETCH(QStringList, canvases);
+        QFETCH(bool, listens);
+        TestSession session;
+        DrillWindow *drill = begin(session, code);
+        QVERIFY(drill);
+        QCOMPARE(drill->windowTitle(), title);
+        QCOMPARE(drill->surface()->size(), size);
+        QCOMPARE(drill->size(), drill->minimumSize());
+        QCOMPARE(drill->size(), drill->maximumSize());
+        QVERIFY(!(drill->windowFlags() & Qt::WindowCloseButtonHint));
+        QCOMPARE(drill->surface()->palette().color(QPalette::Window), background);
+        QCOMPARE(drill->control<StaticText>("StaticText2")->text(), QStringLiteral("Score: 0"));
+        QCOMPARE(questionsLabel(drill), QStringLiteral("Questions Remaining: 10"));
+        QVERIFY(!answerPanelShown(drill));
+        QVERIFY(inputEnabled(drill, code));
+        // Subtract Money may draw more pairs until the left card is worth more.
+        QVERIFY(session.timesPlayed(QStringLiteral("NextCard.wav")) >= canvases.size());
+        for (const QString &canvas : canvases) {
+            QCOMPARE(drill->control<Canvas>(qPrintable(canvas))->backdrop().size(), QSize(450, 350));
+            QCOMPARE(drill->control<Canvas>(qPrintable(canvas))->accessibleName(), QStringLiteral("Coin card"));
+        }
+        QVERIFY(showsCard(drill, qPrintable(canvases.first()), mGlobals.iCard1Num));
+        if (canvases.size() == 2)
+            QVERIFY(showsCard(drill, qPrintable(canvases.last()), mGlobals.iCard2Num));
+        if (listens)
+            QCOMPARE(drill->control<QAbstractButton>("BevelButton11")->accessibleName(), QStringLiteral("Listen"));
+        // The correct-answer label is red in every drill.
+        const QColor red(0xed, 0x18, 0x1e);
+        StaticText *correct = drill->control<StaticText>(canvases.size() == 1 ? "StaticText4" : "StaticText1");
+        QCOMPARE(correct->palette().color(QPalette::WindowText), red);
+        QVERIFY(correct->isHidden());
+    }
+
+    // The price tag sits where each window's design puts it.
+    void theMoneyEntrySitsWhereEachWindowPutsIt_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QList<QRect>>("rects"); // Rectangle1, StaticText6, EditField1, StaticText5, EditField2, EditField3, PushButton1
+        QTest::addRow("count coins") << QString::fromLatin1(ExerciseCode::CountCoinsSpecific)
+                                     << QList<QRect>{{528, 70, 131, 40}, {531, 79, 19, 24}, {551, 75, 30, 28}, {582, 81, 7, 24},
+                                                     {593, 75, 30, 28},  {624, 75, 30, 28}, {668, 72, 69, 35}};
+        QTest::addRow("count all coins") << QString::fromLatin1(ExerciseCode::CountCoinsAnyAmount)
+                                         << QList<QRect>{{525, 73, 131, 40}, {528, 82, 19, 24}, {549, 80, 28, 28}, {579, 87, 7, 24},
+                                                         {587, 80, 28, 28},  {620, 80, 28, 28}, {664, 75, 69, 35}};
+        QTest::addRow("add money") << QString::fromLatin1(ExerciseCode::AddMoneyMoreDollar)
+                                   << QList<QRect>{{106, 406, 131, 42}, {112, 416, 19, 24}, {130, 411, 28, 28}, {161, 421, 8, 20},
+                                                   {171, 411, 28, 28},  {205, 411, 28, 28}, {247, 409, 69, 35}};
+        QTest::addRow("subtract money") << QString::fromLatin1(ExerciseCode::SubtractMoneyMoreDollar)
+                                        << QList<QRect>{{68, 406, 131, 42}, {75, 416, 19, 24}, {93, 411, 28, 28}, {124, 421, 8, 20},
+                                                        {134, 411, 28, 28}, {163, 411, 28, 28}, {210, 409, 69, 35}};
+    }
+
+    void theMoneyEntrySitsWhereEachWindowPutsIt()
+    {
+        QFETCH(QString, code);
+        QFETCH(QList<QRect>, rects);
+        TestSession session;
+        DrillWindow *drill = begin(session, code);
+        QVERIFY(drill);
+        const char *names[] = {"Rectangle1", "StaticText6", "EditField1", "StaticText5", "EditField2", "EditField3", "PushButton1"};
+        for (int i = 0; i < 7; ++i)
+            QCOMPARE(drill->control<QWidget>(names[i])->geometry(), rects[i]);
+        QCOMPARE(drill->control<StaticText>("StaticText6")->text(), QStringLiteral("$"));
+        QCOMPARE(drill->control<StaticText>("StaticText5")->text(), QStringLiteral("."));
+        QCOMPARE(drill->control<QAbstractButton>("PushButton1")->text(), QStringLiteral("Enter"));
+        for (const char *name : {"EditField1", "EditField2", "EditField3"}) {
+            auto *field = drill->control<EditField>(name);
+            QCOMPARE(field->maxLength(), 1);
+            QVERIFY(!field->hasFrame());
+            QCOMPARE(field->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+            QCOMPARE(field->text(), QString());
+        }
+        // The first digit can be typed at once, whatever control comes
+        // first in the window (in Count All Coins the listen button).
+        QCOMPARE(focusName(), QStringLiteral("EditField1"));
+        // Every field and label lies inside the white box, Enter beside it.
+        const QRect box = rects[0];
+        for (int i = 1; i < 6; ++i)
+            QVERIFY2(box.contains(rects[i]), names[i]);
+        QVERIFY(!box.intersects(rects[6]));
+    }
+
+    // At the standard size of 12 every window shows 24-point digits and an
+    // 18-point Enter; the comparison buttons and the signs are larger still.
+    void theAppearanceGivesEachControlItsSize_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<Fonts>("fonts");
+        const auto f = [](const char *name, const char *family, int size) {
+            return qMakePair(QString::fromLatin1(name), qMakePair(QString::fromLatin1(family), size));
+        };
+        const Fonts counting{f("StaticText1", "Geneva", 18),   f("StaticText2", "Geneva", 18), f("StaticText3", "Geneva", 18),
+                             f("StaticText4", "Geneva", 18),   f("PushButton1", "Geneva", 18), f("BevelButton10", "Geneva", 18),
+                             f("EditField1", "Geneva", 24),    f("EditField2", "Geneva", 24),  f("EditField3", "Geneva", 24),
+                             f("StaticText6", "Geneva", 24),   f("StaticText5", "Charcoal", 18),
+                             f("BevelButton11", "Charcoal", 12), f("PushButton2", "Charcoal", 12)};
+        const Fonts pair{f("StaticText1", "Geneva", 18), f("StaticText2", "Geneva", 18), f("StaticText3", "Geneva", 18),
+                         f("PushButton1", "Geneva", 18), f("PushButton2", "Geneva", 18), f("StaticText4", "Geneva", 48),
+                         f("EditField1", "Geneva", 24),  f("EditField2", "Geneva", 24),  f("EditField3", "Geneva", 24),
+                         f("StaticText6", "Geneva", 24), f("StaticText5", "Charcoal", 18)};
+        QTest::addRow("count coins") << QString::fromLatin1(ExerciseCode::CountCoinsSpecific) << counting;
+        QTest::addRow("count all coins") << QString::fromLatin1(ExerciseCode::CountCoinsAnyAmount) << counting;
+        QTest::addRow("greater less") << QString::fromLatin1(ExerciseCode::CountCoinsGreaterLess)
+                                      << Fonts{f("StaticText1", "Geneva", 18),  f("StaticText2", "Geneva", 18),
+                                               f("StaticText3", "Geneva", 18),  f("BevelButton4", "Geneva", 18),
+                                               f("BevelButton1", "Geneva", 32), f("BevelButton2", "Geneva", 32),
+                                               f("BevelButton3", "Geneva", 32), f("PushButton1", "Charcoal", 12)};
+        QTest::addRow("add money") << QString::fromLatin1(ExerciseCode::AddMoneyMoreDollar) << pair;
+        QTest::addRow("subtract money") << QString::fromLatin1(ExerciseCode::SubtractMoneyMoreDollar) << pair;
+    }
+
+    void theAppearanceGivesEachControlItsSize()
+    {
+        QFETCH(QString, code);
+        QFETCH(Fonts, fonts);
+        TestSession session;
+        DrillWindow *drill = begin(session, code);
+        QVERIFY(drill);
+        for (const auto &[name, font] : fonts) {
+            const QFont actual = drill->control<QWidget>(qPrintable(name))->font();
+            QVERIFY2(actual.family() == font.first && actual.pixelSize() == font.second,
+                     qPrintable(QStringLiteral("%1: %2 %3").arg(name, actual.family()).arg(actual.pixelSize())));
+        }
+    }
+
+    void thePairDrillsShowTheirSignBetweenTheCards_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("sign");
+        QTest::addColumn<QRect>("rect");
+        QTest::addRow("add money") << QString::fromLatin1(ExerciseCode::AddMoneyMoreDollar) << "+" << QRect(460, 157, 34, 70);
+        QTest::addRow("subtract money") << QString::fromLatin1(ExerciseCode::SubtractMoneyMoreDollar) << "-"
+                                        << QRect(459, 185, 34, 70);
+    }
+
+    void thePairDrillsShowTheirSignBetweenTheCards()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, sign);
+        QFETCH(QRect, rect);
+        TestSession session;
+        DrillWindow *drill = begin(session, code);
+        QVERIFY(drill);
+        auto *label = drill->control<StaticText>("StaticText4");
+        QCOMPARE(label->text(), sign);
+        QCOMPARE(label->geometry(), rect);
+        QCOMPARE(label->palette().color(QPalette::WindowText), QColor(0x00, 0x80, 0x40));
+        QVERIFY(label->isVisible());
+        QVERIFY(drill->control<QWidget>("CanvasCountCoins")->geometry().right() < rect.left());
+        QVERIFY(drill->control<QWidget>("CanvasCountCoins2")->geometry().left() > rect.right());
+    }
+
+    void theOpeningPromptIsSpokenOnceByTheTimer_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("prompt");
+        QTest::addColumn<bool>("speaksEveryQuestion");
+        QTest::addRow("count coins") << QString::fromLatin1(ExerciseCode::CountCoinsSpecific) << "" << true;
+        QTest::addRow("count all coins, less than a dollar")
+            << QString::fromLatin1(ExerciseCode::CountCoinsLessDollar) << "Total all coins." << false;
+        QTest::addRow("count all coins, any amount")
+            << QString::fromLatin1(ExerciseCode::CountCoinsAnyAmount) << "Total all coins." << false;
+        QTest::addRow("greater less") << QString::fromLatin1(ExerciseCode::CountCoinsGreaterLess)
+                                      << "Greater than, Less than, or equal?" << false;
+        QTest::addRow("add money") << QString::fromLatin1(ExerciseCode::AddMoneyLessDollar) << "Add money!" << false;
+        QTest::addRow("subtract money") << QString::fromLatin1(ExerciseCode::SubtractMoneyMoreDollar) << "Subtract money!"
+                                        << false;
+    }
+
+    void theOpeningPromptIsSpokenOnceByTheTimer()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, prompt);
+        QFETCH(bool, speaksEveryQuestion);
+        TestSession session;
+        DrillWindow *drill = begin(session, code);
+        QVERIFY(drill);
+        QVERIFY(session.fakes.speech->spoken.isEmpty());
+        QVERIFY(!mGlobals.bReadyToSpeak);
+        // Count Coins speaks its first question, whatever the kind asked.
+        if (prompt.isEmpty())
+            prompt = drill->control<StaticText>("StaticText1")->text();
+        QTRY_COMPARE(session.fakes.speech->spoken, QStringList{prompt});
+        QVERIFY(mGlobals.bReadyToSpeak);
+        for (int n = 0; n < 3; ++n) {
+            giveAnswer(drill, rightAnswer(drill));
+            QVERIFY(waitUntilIdle(drill));
+        }
+        QTest::qWait(300);
+        if (speaksEveryQuestion) {
+            QCOMPARE(session.fakes.speech->spoken.size(), 4);
+            QCOMPARE(session.fakes.speech->spoken.last(), drill->control<StaticText>("StaticText1")->text());
+        } else {
+            QCOMPARE(session.fakes.speech->spoken, QStringList{prompt});
+        }
+    }
+
+    // Where a design marks two buttons as default, one owns Return on purpose:
+    // Enter while a question is asked; while the answer panel shows, the
+    // button that continues, except in Count All Coins, whose off-screen OK
+    // is no default button.
+    void returnPressesTheButtonTheWindowChose_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("answersWhileAsking");
+        QTest::addColumn<bool>("continuesWhileCorrecting");
+        QTest::addRow("count coins") << QString::fromLatin1(ExerciseCode::CountCoinsSpecific) << true << true;
+        QTest::addRow("count all coins") << QString::fromLatin1(ExerciseCode::CountCoinsLessDollar) << true << false;
+        QTest::addRow("greater less") << QString::fromLatin1(ExerciseCode::CountCoinsGreaterLess) << false << true;
+        QTest::addRow("add money") << QString::fromLatin1(ExerciseCode::AddMoneyLessDollar) << true << true;
+        QTest::addRow("subtract money") << QString::fromLatin1(ExerciseCode::SubtractMoneyLessDollar) << true << true;
+    }
+
+    void returnPressesTheButtonTheWindowChose()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, answersWhileAsking);
+        QFETCH(bool, continuesWhileCorrecting);
+        TestSession session;
+        DrillWindow *drill = begin(session, code);
+        QVERIFY(drill);
+        const int card = mGlobals.iCard1Num;
+
+        // Asking: Return presses Enter with what was typed, or nothing.
+        if (isMoneyDrill(code))
+            typeKeys(QStringLiteral("%1").arg(wrongAnswer(drill), 3, 10, QLatin1Char('0')));
+        pressReturn(drill);
+        QCOMPARE(mGlobals.iTotalQuestions, answersWhileAsking ? 9 : 10);
+        QCOMPARE(mGlobals.iCard1Num, card);
+        if (!answersWhileAsking) {
+            QVERIFY(!answerPanelShown(drill));
+            giveAnswer(drill, wrongAnswer(drill));
+        }
+        QVERIFY(waitUntilIdle(drill));
+        QVERIFY(answerPanelShown(drill));
+
+        // Correcting: Return continues like OK, or does nothing at all.
+        pressReturn(drill);
+        settle();
+        QCOMPARE(answerPanelShown(drill), !continuesWhileCorrecting);
+        QCOMPARE(inputEnabled(drill, code), continuesWhileCorrecting);
+        QCOMPARE(mGlobals.iCard1Num != card, continuesWhileCorrecting);
+        QCOMPARE(mGlobals.iTotalQuestions, 9);
+        if (!continuesWhileCorrecting) {
+            click(okButton(drill));
+            QVERIFY(!answerPanelShown(drill));
+            QVERIFY(mGlobals.iCard1Num != card);
+        }
+        // Back to asking, the keypad's Enter answers like Return.
+        if (answersWhileAsking) {
+            typeKeys(QStringLiteral("%1").arg(rightAnswer(drill), 3, 10, QLatin1Char('0')));
+            QTest::keyClick(drill, Qt::Key_Enter, Qt::KeypadModifier);
+            QCOMPARE(mGlobals.iScore, 1);
+        }
+    }
+
+    // After a wrong answer the input takes nothing until OK; the entry shows
+    // what was judged, and after OK it is empty with the focus in the dollars.
+    void aWrongAnswerLocksTheInputUntilOk_data()
+    {
+        QTest::addColumn<QString>("code");
+        addFiveWindows();
+    }
+
+    void aWrongAnswerLocksTheInputUntilOk()
+    {
+        QFETCH(QString, code);
+        TestSession session;
+        DrillWindow *drill = begin(session, code);
+        QVERIFY(drill);
+        const std::int32_t wrong = wrongAnswer(drill);
+        if (isMoneyDrill(code)) {
+            // Only the dollar digit is typed: the other two show 0 as judged.
+            typeKeys(QString::number(wrong / 100));
+            click(drill->control<QAbstractButton>("PushButton1"));
+        } else {
+            giveAnswer(drill, wrong);
+        }
+        QCOMPARE(mGlobals.iTotalQuestions, 9);
+        QCOMPARE(mGlobals.iScore, 0);
+        QVERIFY(answerPanelShown(drill));
+        QVERIFY(!inputEnabled(drill, code));
+        QVERIFY(waitUntilIdle(drill));
+        QCOMPARE(session.fakes.speech->spoken.last(), correctAnswerShown(drill));
+        if (isMoneyDrill(code))
+            QCOMPARE(moneyFields(drill), (QStringList{QString::number(wrong / 100), "0", "0"}));
+        // Locked inputs take nothing.
+        for (const QString &name : answerInputs(code)) {
+            if (name.startsWith(QLatin1String("BevelButton")))
+                click(drill->control<QWidget>(qPrintable(name)));
+        }
+        QCOMPARE(mGlobals.iTotalQuestions, 9);
+
+        const int card = mGlobals.iCard1Num;
+        click(okButton(drill));
+        QVERIFY(!answerPanelShown(drill));
+        QVERIFY(okButton(drill)->isHidden());
+        QVERIFY(!okButton(drill)->isEnabled());
+        QVERIFY(inputEnabled(drill, code));
+        QVERIFY(mGlobals.iCard1Num != card);
+        if (isMoneyDrill(code)) {
+            QCOMPARE(moneyFields(drill), (QStringList{"", "", ""}));
+            QCOMPARE(focusName(), QStringLiteral("EditField1"));
+        }
+        QCOMPARE(mGlobals.iTotalQuestions, 9);
+    }
+
+    // The counting drills empty the entry the moment the answer is right,
+    // before the score changes; the two-card drills keep the answer on show
+    // until the next question is set.
+    void aRightAnswerEmptiesTheEntryWhenTheDrillSays_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("emptiedAtOnce");
+        QTest::addRow("count coins") << QString::fromLatin1(ExerciseCode::CountCoinsSpecific) << true;
+        QTest::addRow("count all coins") << QString::fromLatin1(ExerciseCode::CountCoinsAnyAmount) << true;
+        QTest::addRow("add money") << QString::fromLatin1(ExerciseCode::AddMoneyMoreDollar) << false;
+        QTest::addRow("subtract money") << QString::fromLatin1(ExerciseCode::SubtractMoneyMoreDollar) << false;
+    }
+
+    void aRightAnswerEmptiesTheEntryWhenTheDrillSays()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, emptiedAtOnce);
+        TestSession session;
+        session.fakes.audio->playingMs.insert(QStringLiteral("CorrectAnswer.wav"), 200);
+        DrillWindow *drill = begin(session, code);
+        QVERIFY(drill);
+        int scoreWhenEmptied = -1;
+        QObject::connect(drill->control<EditField>("EditField1"), &QLineEdit::textChanged, drill, [&](const QString &text) {
+            if (text.isEmpty() && scoreWhenEmptied < 0)
+                scoreWhenEmptied = mGlobals.iScore;
+        });
+        const QString typed = QStringLiteral("%1").arg(rightAnswer(drill), 3, 10, QLatin1Char('0'));
+        typeKeys(typed);
+        click(drill->control<QAbstractButton>("PushButton1"));
+        QCOMPARE(mGlobals.iScore, 1);
+        QVERIFY(drill->isBusy());
+        QVERIFY(inputEnabled(drill, code));
+        if (emptiedAtOnce) {
+            QCOMPARE(moneyFields(drill), (QStringList{"", "", ""}));
+            QCOMPARE(focusName(), QStringLiteral("EditField1"));
+            QCOMPARE(scoreWhenEmptied, 0);
+        } else {
+            QCOMPARE(moneyFields(drill), (QStringList{typed.mid(0, 1), typed.mid(1, 1), typed.mid(2, 1)}));
+        }
+        QVERIFY(waitUntilIdle(drill));
+        QCOMPARE(moneyFields(drill), (QStringList{"", "", ""}));
+        QCOMPARE(focusName(), QStringLiteral("EditField1"));
+        QCOMPARE(scoreWhenEmptied, emptiedAtOnce ? 0 : 1);
+    }
+
+    // After the tenth answer, a wrong one, the panel shows with no question
+    // left; only OK then ends the round, and no new card is drawn.
+    void aWrongTenthAnswerEndsTheRoundAtOk_data()
+    {
+        QTest::addColumn<QString>("code");
+        addFiveWindows();
+    }
+
+    void aWrongTenthAnswerEndsTheRoundAtOk()
+    {
+        QFETCH(QString, code);
+        TestSession session;
+        QPointer<DrillWindow> drill = begin(session, code);
+        QVERIFY(drill);
+        for (int n = 1; n <= 9; ++n) {
+            giveAnswer(drill, rightAnswer(drill));
+            QVERIFY(waitUntilIdle(drill));
+        }
+        QCOMPARE(mGlobals.iScore, 9);
+        giveAnswer(drill, wrongAnswer(drill));
+        QVERIFY(waitUntilIdle(drill));
+        QCOMPARE(questionsLabel(drill), QStringLiteral("Questions Remaining: 0"));
+        QVERIFY(answerPanelShown(drill));
+        QVERIFY(Windows::find(WindowKind::Results) == nullptr);
+        const int cardsDrawn = session.timesPlayed(QStringLiteral("NextCard.wav"));
+        click(okButton(drill));
+        settle();
+        QVERIFY(Windows::find(WindowKind::Results));
+        QVERIFY(drill.isNull());
+        QCOMPARE(session.timesPlayed(QStringLiteral("NextCard.wav")), cardsDrawn);
+        QVERIFY(!mGlobals.bCountCoinsWinOpen && !mGlobals.bCountAllCoinsWinOpen && !mGlobals.bGreaterLessWinOpen
+                && !mGlobals.bAddMoneyWinOpen && !mGlobals.bSubtractWinOpen);
+    }
+};
+
+QTEST_MAIN(DrillWindowsTest)
+#include "tst_drillwindows.moc"

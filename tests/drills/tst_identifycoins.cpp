@@ -1,0 +1,233 @@
+#include "app/sessionstate.h"
+#include "app/windows.h"
+#include "cards/carddeck.h"
+#include "cards/cardtable.h"
+#include "drills/kindchoice.h"
+#include "drills/widentifycoins.h"
+#include "exercises/exercisecatalogue.h"
+#include "testsession.h"
+
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+// The random value that makes a draw of 1 to 10 come out as `kind`.
+double drawing(int kind)
+{
+    return (kind - 1) / 10.0 + 0.05;
+}
+
+void putCardOnTable(int number, FaceRule rule)
+{
+    const CoinCard &card = coinCard(number);
+    std::int32_t *counts[] = {&mGlobals.iNumHUPennies, &mGlobals.iNumTUPennies, &mGlobals.iNumHUNickels,
+                              &mGlobals.iNumTUNickels, &mGlobals.iNumHUDimes,   &mGlobals.iNumTUDimes,
+                              &mGlobals.iNumHUQuarters, &mGlobals.iNumTUQuarters, &mGlobals.iNumHUHalfDol,
+                              &mGlobals.iNumTUHalfDol};
+    for (int i = 0; i < 10; ++i) {
+        const bool headsUp = i % 2 == 0;
+        const bool zeroed = (rule == FaceRule::HeadsUpOnly && !headsUp) || (rule == FaceRule::TailsUpOnly && headsUp);
+        *counts[i] = zeroed ? 0 : card.counts[std::size_t(i)];
+    }
+}
+
+wIdentifyCoins *beginWith(TestSession &session, const char *code, std::initializer_list<int> cards)
+{
+    if (!session.start())
+        return nullptr;
+    forceNextCards(1, cards);
+    return static_cast<wIdentifyCoins *>(session.beginExercise(code));
+}
+
+QString question(wIdentifyCoins *drill)
+{
+    return drill->control<StaticText>("StaticText1")->text();
+}
+
+QPushButton *numberButton(wIdentifyCoins *drill, int n)
+{
+    return drill->control<QPushButton>(QByteArray("BevelButton" + QByteArray::number(n)));
+}
+
+} // namespace
+
+class IdentifyCoinsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // The kind choice walks up from a random kind to one the card has,
+    // avoids starting where the last question did, starts at the pennies on
+    // its fourth attempt and keeps the one-face drills to their face.
+    void theKindChoiceFollowsItsRules_data()
+    {
+        QTest::addColumn<int>("card");
+        QTest::addColumn<int>("rule");
+        QTest::addColumn<int>("lastKind");
+        QTest::addColumn<QList<int>>("draws");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("drawsUsed");
+
+        const int any = int(FaceRule::AnyFace);
+        const int heads = int(FaceRule::HeadsUpOnly);
+        const int tails = int(FaceRule::TailsUpOnly);
+        // Card 10: one tails-up penny, two heads-up and one tails-up nickel.
+        QTest::addRow("a kind the card lacks moves up to the next one it has") << 10 << any << 0 << QList<int>{1} << 2 << 1;
+        QTest::addRow("a kind the card has is asked") << 10 << any << 0 << QList<int>{3} << 3 << 1;
+        QTest::addRow("above the highest kind the attempt fails and another is made")
+            << 10 << any << 0 << QList<int>{5, 4} << 4 << 2;
+        QTest::addRow("the last question's kind is never the starting point")
+            << 10 << any << 3 << QList<int>{3, 3, 4} << 4 << 3;
+        QTest::addRow("the fourth attempt starts at the pennies")
+            << 10 << any << 0 << QList<int>{9, 7, 10, 8} << 2 << 4;
+        // Card 9: one heads-up and two tails-up pennies.
+        QTest::addRow("heads up only redraws a tails-up kind") << 9 << heads << 0 << QList<int>{2, 4, 1} << 1 << 3;
+        QTest::addRow("tails up only redraws a heads-up kind") << 9 << tails << 0 << QList<int>{1, 2} << 2 << 2;
+        QTest::addRow("tails up redraws even the fourth attempt's pennies")
+            << 9 << tails << 0 << QList<int>{5, 6, 7, 8, 9, 10, 1, 2} << 2 << 8;
+        QTest::addRow("from the sixth attempt a failed attempt is remembered as the last kind")
+            << 9 << tails << 0 << QList<int>{4, 6, 8, 4, 6, 10, 8, 4, 10, 2} << 2 << 10;
+        // Card 47: seven heads-up quarters only.
+        QTest::addRow("a card of one kind is asked about that kind") << 47 << any << 7 << QList<int>{1} << 7 << 1;
+    }
+
+    void theKindChoiceFollowsItsRules()
+    {
+        QFETCH(int, card);
+        QFETCH(int, rule);
+        QFETCH(int, lastKind);
+        QFETCH(QList<int>, draws);
+        QFETCH(int, kind);
+        QFETCH(int, drawsUsed);
+        TestSession session;
+        putCardOnTable(card, FaceRule(rule));
+        for (int k : draws)
+            session.fakes.random->script.push_back(drawing(k));
+        const KindChoice choice = chooseKind(lastKind, FaceRule(rule));
+        QCOMPARE(choice.kind, kind);
+        QCOMPARE(session.fakes.random->drawn, drawsUsed);
+        QVERIFY(kindCount(choice.kind) > 0);
+    }
+
+    void theChoiceIsAlwaysAKindTheCardHasOnTheFaceAsked()
+    {
+        TestSession session;
+        for (FaceRule rule : {FaceRule::AnyFace, FaceRule::HeadsUpOnly, FaceRule::TailsUpOnly}) {
+            for (int number = 1; number <= kCardCount; ++number) {
+                putCardOnTable(number, rule);
+                int last = 0;
+                for (int question = 0; question < 20; ++question) {
+                    bool askable = false;
+                    for (int k = 1; k <= 10; ++k)
+                        askable = askable || kindCount(k) > 0;
+                    if (!askable)
+                        break; // the deck never hands out such a card under this rule
+                    const KindChoice choice = chooseKind(last, rule);
+                    QVERIFY2(kindCount(choice.kind) > 0, qPrintable(QStringLiteral("card %1").arg(number)));
+                    if (rule == FaceRule::HeadsUpOnly)
+                        QCOMPARE(choice.kind % 2, 1);
+                    if (rule == FaceRule::TailsUpOnly)
+                        QCOMPARE(choice.kind % 2, 0);
+                    last = choice.lastCoinSelected;
+                }
+            }
+        }
+    }
+
+    void eachCodeAsksTheQuestionsItsCardAllows_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("card");
+        QTest::addColumn<QStringList>("questions");
+        QTest::addColumn<int>("answerOfFirst");
+        QTest::addRow("card 9 heads up") << ExerciseCode::IDCurrencyHeadsUp << 9
+                                         << QStringList{"Count the heads up pennies."} << 1;
+        QTest::addRow("card 9 tails up") << ExerciseCode::IDCurrencyTailsUp << 9
+                                         << QStringList{"Count the tails up pennies."} << 2;
+        QTest::addRow("card 47 heads up") << ExerciseCode::IDCurrencyHeadsUp << 47
+                                          << QStringList{"Count the heads up quarters."} << 7;
+        QTest::addRow("card 47 mixed") << ExerciseCode::IDCurrencyAll << 47 << QStringList{"Count the heads up quarters."} << 7;
+        QTest::addRow("card 10 mixed") << ExerciseCode::IDCurrencyAll << 10
+                                       << QStringList{"Count the tails up pennies.", "Count the heads up nickels.",
+                                                      "Count the tails up nickels."}
+                                       << -1;
+    }
+
+    void eachCodeAsksTheQuestionsItsCardAllows()
+    {
+        QFETCH(QString, code);
+        QFETCH(int, card);
+        QFETCH(QStringList, questions);
+        QFETCH(int, answerOfFirst);
+        for (int round = 0; round < 8; ++round) {
+            TestSession session;
+            session.fakes.random->script.push_back(round / 8.0); // a different start for the kind choice
+            wIdentifyCoins *drill = beginWith(session, qPrintable(code), {card});
+            QVERIFY(drill);
+            QCOMPARE(mGlobals.iCard1Num, card);
+            QVERIFY2(questions.contains(question(drill)), qPrintable(question(drill)));
+            if (answerOfFirst >= 0) {
+                QCOMPARE(kindCount(kindOfCode(drill->sCoinSelectedIs)), answerOfFirst);
+                click(numberButton(drill, answerOfFirst));
+                QCOMPARE(mGlobals.iScore, 1);
+            }
+        }
+    }
+
+    void aWrongCountShowsAndSpeaksTheCorrectOneAndLocksTheNumbers()
+    {
+        TestSession session;
+        wIdentifyCoins *drill = beginWith(session, ExerciseCode::IDCurrencyHeadsUp, {47});
+        QVERIFY(drill);
+        QCOMPARE(question(drill), QStringLiteral("Count the heads up quarters."));
+        click(numberButton(drill, 6));
+        QVERIFY(waitUntilIdle(drill));
+        auto *correct = drill->control<StaticText>("StaticText4");
+        QVERIFY(correct->isVisible());
+        QCOMPARE(correct->text(), QStringLiteral("The correct answer was 7."));
+        QCOMPARE(session.fakes.speech->spoken.last(), QStringLiteral("The correct answer was 7."));
+        for (int n = 1; n <= 9; ++n)
+            QVERIFY(!numberButton(drill, n)->isEnabled());
+        QVERIFY(drill->control<QPushButton>("BevelButton10")->isEnabled());
+        click(numberButton(drill, 7)); // disabled: nothing is judged
+        QCOMPARE(mGlobals.iTotalQuestions, 9);
+        QCOMPARE(mGlobals.iScore, 0);
+    }
+
+    void cardFourteenIsNeverShown_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addRow("heads up") << ExerciseCode::IDCurrencyHeadsUp;
+        QTest::addRow("tails up") << ExerciseCode::IDCurrencyTailsUp;
+        QTest::addRow("mixed") << ExerciseCode::IDCurrencyAll;
+    }
+
+    // Card 14's eleven pennies have no button; the drill keeps it out of
+    // every round, from the first question on.
+    void cardFourteenIsNeverShown()
+    {
+        QFETCH(QString, code);
+        TestSession session;
+        QVERIFY(session.start());
+        QSet<int> shown;
+        for (int round = 0; round < 12; ++round) {
+            auto *drill = static_cast<wIdentifyCoins *>(session.beginExercise(qPrintable(code)));
+            QVERIFY(drill);
+            for (int question = 0; question < 10; ++question) {
+                shown.insert(mGlobals.iCard1Num);
+                QVERIFY(!mGlobals.bBeenAsked1[14] || mGlobals.iCard1Num != 14);
+                click(numberButton(drill, kindCount(kindOfCode(drill->sCoinSelectedIs))));
+                QVERIFY(waitUntilIdle(drill));
+            }
+            QVERIFY(Windows::find(WindowKind::Results));
+            Windows::find(WindowKind::Results)->close();
+            settle();
+        }
+        QVERIFY(!shown.contains(14));
+        QVERIFY(shown.size() > 20);
+    }
+};
+
+QTEST_MAIN(IdentifyCoinsTest)
+#include "tst_identifycoins.moc"

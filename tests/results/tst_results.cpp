@@ -1,0 +1,289 @@
+#include "app/controls.h"
+#include "app/menu.h"
+#include "app/sessionstate.h"
+#include "app/windows.h"
+#include "exercises/exercisecatalogue.h"
+#include "platform/quitting.h"
+#include "results/wresults.h"
+#include "testsession.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+wResults *openResults(TestSession &session, const QString &code = QString::fromLatin1(ExerciseCode::AddMoneyMoreDollar),
+                      int score = 7)
+{
+    if (!session.start())
+        return nullptr;
+    mGlobals.sExerciseString = code;
+    mGlobals.iScore = score;
+    mGlobals.iOrigTotalQuestions = 10;
+    auto *results = static_cast<wResults *>(Windows::show(WindowKind::Results));
+    if (results != nullptr && !QTest::qWaitForWindowActive(results))
+        return nullptr;
+    return results;
+}
+
+void turnReportOn(TestSession &session)
+{
+    session.writeKeyFile("Room 4\nCLASS4B\n");
+}
+
+QSize surfaceSize(wResults *results)
+{
+    return results->surface()->size();
+}
+
+} // namespace
+
+class ResultsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void theScoreAndWhatWasPractisedAreShown_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("practiceLine");
+        QTest::addRow("heads up") << "IDCurrencyHeadsUp" << "while practicing heads up coin identification.";
+        QTest::addRow("tails up") << "IDCurrencyTailsUp" << "while practicing tails up coin identification.";
+        QTest::addRow("mixed") << "IDCurrencyAll" << "while practicing coin identification.";
+        QTest::addRow("specific") << "CountCoinsSpecific" << "while practicing totaling specific coins.";
+        QTest::addRow("count less") << "CountCoinsLessDollar" << "while practicing totaling coins less than a dollar.";
+        QTest::addRow("count any") << "CountCoinsAnyAmount" << "while practicing totaling mixed coins.";
+        QTest::addRow("greater less") << "CountCoinsGreaterLess" << "while practicing greater, less than, or equal to.";
+        QTest::addRow("add less") << "AddMoneyLessDollar" << "while practicing adding coins less than a dollar.";
+        QTest::addRow("add any") << "AddMoneyMoreDollar" << "while practicing adding coins.";
+        QTest::addRow("subtract less") << "SubtractMoneyLessDollar" << "while practicing subtracting coins less than a dollar.";
+        QTest::addRow("subtract any") << "SubtractMoneyMoreDollar" << "while practicing subtracting coins.";
+        QTest::addRow("a code no drill has") << "AddMoneyLessdollar" << "while practicing .";
+    }
+
+    void theScoreAndWhatWasPractisedAreShown()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, practiceLine);
+        TestSession session;
+        wResults *results = openResults(session, code, 7);
+        QVERIFY(results);
+        QCOMPARE(results->StaticText1->text(), QStringLiteral("You scored 7 out of 10"));
+        QCOMPARE(results->StaticText2->text(), practiceLine);
+    }
+
+    void theWindowOpensCompactWithAChime()
+    {
+        TestSession session;
+        wResults *results = openResults(session);
+        QCOMPARE(results->windowTitle(), QStringLiteral("Results"));
+        QCOMPARE(surfaceSize(results), QSize(498, 187));
+        QVERIFY(!(results->windowFlags() & Qt::WindowCloseButtonHint));
+        QCOMPARE(session.played(), QStringList{QStringLiteral("chime.wav")});
+        QVERIFY(results->BevelButton1->isVisible());
+        QVERIFY(!results->EditField1->isEnabled());
+        QVERIFY(!results->BevelButton4->isEnabled());
+        QCOMPARE(results->BevelButton4->text(), QStringLiteral("OK"));
+        QVERIFY(results->StaticText4->text().isEmpty());
+        QCOMPARE(results->StaticText1->font().pixelSize(), 18);
+        QCOMPARE(results->BevelButton2->font().pixelSize(), 12);
+    }
+
+    void printOpensTheNamePanelWithADateStamp()
+    {
+        TestSession session;
+        wResults *results = openResults(session);
+        session.fakes.system->date = QStringLiteral("12/12/26");
+        session.fakes.system->time = QStringLiteral("9:41 PM");
+        click(results->BevelButton1);
+        QCOMPARE(surfaceSize(results), QSize(498, 306));
+        QCOMPARE(results->StaticText4->text(), QStringLiteral("12/12/26  9:41 PM"));
+        QVERIFY(!results->BevelButton1->isEnabled());
+        QVERIFY(results->EditField1->isEnabled());
+        QVERIFY(results->BevelButton4->isEnabled());
+        QCOMPARE(session.played().last(), QStringLiteral("myBeep.wav"));
+        QCOMPARE(session.fakes.printing->dialogsOpened, 0);
+    }
+
+    void printOkAndPrintAgainRefreshesTheStampAndKeepsTheName()
+    {
+        TestSession session;
+        wResults *results = openResults(session);
+        click(results->BevelButton1);
+        QTest::keyClicks(results->EditField1, QStringLiteral("Ada"));
+        click(results->BevelButton4);
+        QCOMPARE(session.fakes.printing->printedPages.size(), 1);
+        QCOMPARE(surfaceSize(results), QSize(498, 187));
+        QVERIFY(!results->EditField1->isEnabled());
+        QVERIFY(!results->BevelButton4->isEnabled());
+        QVERIFY(results->BevelButton1->isEnabled());
+
+        session.fakes.system->time = QStringLiteral("9:45 PM");
+        click(results->BevelButton1);
+        QCOMPARE(results->StaticText4->text(), QStringLiteral("12/12/26  9:45 PM"));
+        QCOMPARE(results->EditField1->text(), QStringLiteral("Ada"));
+    }
+
+    void okRefusesAnEmptyNameWhileReturnPrintsIt()
+    {
+        TestSession session;
+        wResults *results = openResults(session);
+        click(results->BevelButton1);
+        click(results->BevelButton4);
+        QCOMPARE(session.fakes.messageBox->shown, QStringList{QStringLiteral("Enter your name before printing.")});
+        QCOMPARE(session.fakes.printing->dialogsOpened, 0);
+        QCOMPARE(surfaceSize(results), QSize(498, 306));
+
+        pressReturn(results);
+        QCOMPARE(session.fakes.printing->dialogsOpened, 1);
+        const QList<PageOperation> &page = session.fakes.printing->printedPages.first();
+        QVERIFY(page[2].text.startsWith(QStringLiteral("\n\nYou scored 7 out of 10\n")));
+        QCOMPARE(surfaceSize(results), QSize(498, 187));
+    }
+
+    void aNameOfSpacesIsANameAndFortyCharactersAreTheMost()
+    {
+        TestSession session;
+        wResults *results = openResults(session);
+        click(results->BevelButton1);
+        QTest::keyClicks(results->EditField1, QString(45, QLatin1Char('x')));
+        QCOMPARE(results->EditField1->text(), QString(40, QLatin1Char('x')));
+        results->EditField1->clear();
+        QTest::keyClicks(results->EditField1, QStringLiteral("   "));
+        click(results->BevelButton4);
+        QVERIFY(session.fakes.messageBox->shown.isEmpty());
+        QCOMPARE(session.fakes.printing->dialogsOpened, 1);
+    }
+
+    void returnDoesNothingInTheCompactWindow()
+    {
+        TestSession session;
+        wResults *results = openResults(session);
+        pressReturn(results);
+        QCOMPARE(session.fakes.printing->dialogsOpened, 0);
+        QCOMPARE(surfaceSize(results), QSize(498, 187));
+    }
+
+    void aCancelledPrintDialogStillReturnsToTheCompactWindow()
+    {
+        TestSession session;
+        session.fakes.printing->confirm = false;
+        wResults *results = openResults(session);
+        click(results->BevelButton1);
+        QTest::keyClicks(results->EditField1, QStringLiteral("Ada"));
+        click(results->BevelButton4);
+        QCOMPARE(session.fakes.printing->dialogsOpened, 1);
+        QVERIFY(session.fakes.printing->printedPages.isEmpty());
+        QCOMPARE(surfaceSize(results), QSize(498, 187));
+        QVERIFY(!results->EditField1->isEnabled());
+        QVERIFY(results->BevelButton1->isEnabled());
+    }
+
+    void onlyAPerfectRoundEarnsTheStar_data()
+    {
+        QTest::addColumn<int>("score");
+        QTest::addColumn<int>("pictures");
+        QTest::addRow("10 of 10") << 10 << 2;
+        QTest::addRow("9 of 10") << 9 << 1;
+    }
+
+    void onlyAPerfectRoundEarnsTheStar()
+    {
+        QFETCH(int, score);
+        QFETCH(int, pictures);
+        TestSession session;
+        wResults *results = openResults(session, QStringLiteral("IDCurrencyAll"), score);
+        click(results->BevelButton1);
+        pressReturn(results);
+        int drawn = 0;
+        for (const PageOperation &op : session.fakes.printing->printedPages.first())
+            drawn += op.kind == PageOperation::Picture ? 1 : 0;
+        QCOMPARE(drawn, pictures);
+    }
+
+    void againGoesBackToTheSelectionOnceTheBeepHasEnded()
+    {
+        TestSession session;
+        session.fakes.audio->playingMs.insert(QStringLiteral("myBeep.wav"), 120);
+        QPointer<wResults> results = openResults(session);
+        click(results->BevelButton2);
+        click(results->BevelButton2); // a second press while the beep plays does nothing more
+        QVERIFY(results->isVisible());
+        QCOMPARE(session.timesPlayed(QStringLiteral("myBeep.wav")), 1);
+        QTRY_VERIFY(results.isNull());
+        QVERIFY(openWindowTitles().contains(QStringLiteral("Exercise Selection")));
+        QVERIFY(!openWindowTitles().contains(QStringLiteral("Results")));
+        QVERIFY(session.fakes.messageBox->shown.isEmpty());
+        QCOMPARE(mGlobals.iScore, 0); // the selection window began a new round
+    }
+
+    void quitEndsTheProgramWithoutASound()
+    {
+        TestSession session;
+        wResults *results = openResults(session);
+        session.fakes.audio->log.played.clear();
+        click(results->BevelButton3);
+        QVERIFY(isQuitting());
+        QCOMPARE(session.fakes.system->quitCount, 1);
+        QVERIFY(session.played().isEmpty());
+        QVERIFY(openWindowTitles().isEmpty());
+    }
+
+    void withTheReportOnTheNamePanelOpensAtOnceAndANameIsRequired()
+    {
+        TestSession session;
+        turnReportOn(session);
+        QPointer<wResults> results = openResults(session);
+        QVERIFY(mGlobals.bTallyportActive);
+        QCOMPARE(surfaceSize(results), QSize(498, 306));
+        QCOMPARE(results->StaticText4->text(), QStringLiteral("12/12/26  9:41 PM"));
+        QVERIFY(!results->BevelButton1->isVisible());
+        QCOMPARE(results->BevelButton4->text(), QStringLiteral("Print"));
+        QVERIFY(results->EditField1->hasFocus() || QApplication::focusWidget() == nullptr);
+
+        click(results->BevelButton3);
+        QVERIFY(!isQuitting());
+        click(results->BevelButton2);
+        QTRY_COMPARE(session.fakes.messageBox->shown.size(), 2);
+        QCOMPARE(session.fakes.messageBox->shown,
+                 (QStringList{QStringLiteral("Enter your name before quitting."), QStringLiteral("Enter your name before continuing.")}));
+        QVERIFY(results);
+        QVERIFY(results->isVisible());
+
+        // Printing with the report on leaves no way to print again or change the name.
+        QTest::keyClicks(results->EditField1, QStringLiteral("Ada"));
+        click(results->BevelButton4);
+        QCOMPARE(session.fakes.printing->printedPages.size(), 1);
+        QVERIFY(!results->BevelButton1->isVisible());
+        QVERIFY(!results->EditField1->isEnabled());
+
+        click(results->BevelButton2);
+        QTRY_VERIFY(results.isNull());
+        QVERIFY(openWindowTitles().contains(QStringLiteral("Exercise Selection")));
+    }
+
+    void withTheReportOnTheQuitMenuStillQuitsWithAnEmptyName()
+    {
+        TestSession session;
+        turnReportOn(session);
+        QPointer<wResults> results = openResults(session);
+        Menu::instance().item(QStringLiteral("FileQuit"))->trigger();
+        QVERIFY(isQuitting());
+        QVERIFY(session.fakes.messageBox->shown.isEmpty());
+        settle();
+        QVERIFY(results.isNull());
+    }
+
+    void withTheReportOffAnEmptyNameStopsNothing()
+    {
+        TestSession session;
+        QPointer<wResults> results = openResults(session);
+        click(results->BevelButton2);
+        QTRY_VERIFY(results.isNull());
+        QVERIFY(session.fakes.messageBox->shown.isEmpty());
+    }
+};
+
+QTEST_MAIN(ResultsTest)
+#include "tst_results.moc"
