@@ -1,12 +1,17 @@
 #include "platform/qtaudioservice.h"
 
 #include "platform/pcmplayer.h"
+#include "platform/regularfile.h"
 #include "platform/wavinfo.h"
 
 #include <QAudioFormat>
 #include <QFile>
 
 namespace {
+
+// The program's sounds last a second or two; a damaged package (a link to a
+// device, a huge file) must not stall the start or exhaust memory.
+constexpr qint64 kLongestSoundFileBytes = 16 * 1024 * 1024;
 
 QAudioFormat::SampleFormat sampleFormat(int bitsPerSample)
 {
@@ -49,10 +54,10 @@ private:
 
 std::shared_ptr<Sound> QtAudioService::load(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!openRegularFile(file, path))
         return nullptr;
-    std::optional<WavPcm> pcm = readWavPcm(file.readAll());
+    std::optional<WavPcm> pcm = readWavPcm(file.read(kLongestSoundFileBytes));
     if (!pcm)
         return nullptr;
     return std::make_shared<QtSound>(std::move(*pcm));
