@@ -17,6 +17,7 @@ E2E_STEP=0
 E2E_STEP_NAME=""
 E2E_XVFB_PID=""
 E2E_PROGRAM_PID=""
+E2E_PROGRAM=""
 E2E_WAIT_SECONDS=10
 declare -A E2E_MENU_HEIGHT=()
 declare -A E2E_CONTROL=()
@@ -55,21 +56,27 @@ e2e_setup() {
     rm -f "$fdfile"
 }
 
+# Stops a process this script started, by its id, and only while it is still
+# that program: an id whose process has ended may already belong to another.
+e2e_stop() {
+    local pid="$1" name="$2"
+    [ -n "$pid" ] || return 0
+    if [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "$name" ]; then
+        kill "$pid" 2>/dev/null
+    fi
+    wait "$pid" 2>/dev/null
+}
+
 e2e_cleanup() {
     rm -f "$E2E_ARTIFACTS/.capture.png"
-    if [ -n "$E2E_PROGRAM_PID" ] && kill -0 "$E2E_PROGRAM_PID" 2>/dev/null; then
-        kill "$E2E_PROGRAM_PID" 2>/dev/null
-        wait "$E2E_PROGRAM_PID" 2>/dev/null
-    fi
-    if [ -n "$E2E_XVFB_PID" ]; then
-        kill "$E2E_XVFB_PID" 2>/dev/null
-        wait "$E2E_XVFB_PID" 2>/dev/null
-    fi
+    [ -n "$E2E_PROGRAM_PID" ] && e2e_stop "$E2E_PROGRAM_PID" "$(basename "$E2E_PROGRAM" | cut -c1-15)"
+    e2e_stop "$E2E_XVFB_PID" Xvfb
 }
 
 # e2e_start PROGRAM [ARGS...]: starts the program; its output goes to the
 # artifacts folder.
 e2e_start() {
+    E2E_PROGRAM="$1"
     LC_ALL=C.UTF-8 LANG=C.UTF-8 QT_QPA_PLATFORM=xcb "$@" \
         >"$E2E_ARTIFACTS/program-stdout.txt" 2>"$E2E_ARTIFACTS/program-stderr.txt" &
     E2E_PROGRAM_PID=$!

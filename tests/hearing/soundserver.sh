@@ -39,9 +39,19 @@ runtime="$(mktemp -d "${TMPDIR:-/tmp}/tillwise-sound.XXXXXX")"
 chmod 0700 "$runtime"
 server_pid=""
 recorder_pid=""
+# Stops a process this script started, by its id, and only while it is still
+# that program: an id whose process has ended may already belong to another.
+stop() {
+    local pid="$1" name="$2"
+    [ -n "$pid" ] || return 0
+    if [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "$name" ]; then
+        kill "$pid" 2>/dev/null
+    fi
+    wait "$pid" 2>/dev/null
+}
 cleanup() {
-    [ -n "$recorder_pid" ] && kill "$recorder_pid" 2>/dev/null && wait "$recorder_pid" 2>/dev/null
-    [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+    stop "$recorder_pid" parec
+    stop "$server_pid" pulseaudio
     rm -rf "$runtime"
 }
 trap cleanup EXIT

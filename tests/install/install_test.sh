@@ -34,6 +34,8 @@ check() {
 
 cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt" | head -n 1; }
 app_id="example.tillwise.Tillwise"
+# The commands the build installs; tillwise-listen joins tillwise once built.
+read -r -a commands <<<"${TILLWISE_INSTALLED_COMMANDS:-tillwise}"
 version="$(cache_value CMAKE_PROJECT_VERSION)"
 icon_sizes=(16 22 24 32 48 64 128 256)
 build_resources="$build/Tillwise.app/Contents/Resources"
@@ -95,8 +97,12 @@ check_tree() {
     check "$prefix/bin/tillwise links into the package" \
         test "$(readlink "$package/bin/tillwise")" = "../Tillwise.app/Contents/MacOS/Tillwise"
     check "$prefix/bin/tillwise reaches the program" test "$(realpath "$package/bin/tillwise")" = "$(realpath "$exe")"
-    check "the tillwise command in $desktop/bin links to $prefix/bin/tillwise" \
-        test "$(readlink "$shared/bin/tillwise")" = "$prefix/bin/tillwise"
+    local command
+    for command in "${commands[@]}"; do
+        check "$prefix/bin/$command can be run" test -x "$package/bin/$command"
+        check "the $command command in $desktop/bin links to $prefix/bin/$command" \
+            test "$(readlink "$shared/bin/$command")" = "$prefix/bin/$command"
+    done
     local entry="$shared/share/applications/$app_id.desktop"
     check "the menu entry is installed" test -f "$entry"
     check "the menu entry passes desktop-file-validate" desktop-file-validate "$entry"
@@ -189,7 +195,14 @@ package() {
     check "it holds the program" grep -qx './opt/tillwise/Tillwise.app/Contents/MacOS/Tillwise' <<<"$contents"
     check "it links /opt/tillwise/bin/tillwise into the package" \
         grep -qx './opt/tillwise/bin/tillwise -> ../Tillwise.app/Contents/MacOS/Tillwise' <<<"$contents"
-    check "it puts the tillwise command in /usr/bin" grep -qx './usr/bin/tillwise -> /opt/tillwise/bin/tillwise' <<<"$contents"
+    local command
+    for command in "${commands[@]}"; do
+        check "it puts the $command command in /usr/bin" \
+            grep -qx "./usr/bin/$command -> /opt/tillwise/bin/$command" <<<"$contents"
+    done
+    for command in "${commands[@]:1}"; do
+        check "it holds /opt/tillwise/bin/$command" grep -qx "./opt/tillwise/bin/$command" <<<"$contents"
+    done
     check "it installs the menu entry under /usr/share" grep -qx "./usr/share/applications/$app_id.desktop" <<<"$contents"
     check "it installs the AppStream data under /usr/share" grep -qx "./usr/share/metainfo/$app_id.metainfo.xml" <<<"$contents"
     check "it installs the 48x48 icon" grep -qx "./usr/share/icons/hicolor/48x48/apps/$app_id.png" <<<"$contents"
