@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # The main flow of the real program on a real X server, driven with real
 # clicks and keys: the welcome window, Return, the exercise selection window,
-# a category and a drill, the help and About windows from the keyboard and
-# the menu bar, and Ctrl+Q.
+# a category and a drill, Begin, End This Round, the help and About windows
+# from the keyboard and the menu bar, and Ctrl+Q.
 #
 #   main_flow.sh PROGRAM ARTIFACTS_DIR
 #
-# Screenshots of every step land in ARTIFACTS_DIR. To go further (Begin, a
-# round of a drill, the results window), add the drill windows' controls to
-# the tables below and steps at the end, in the same way.
+# Screenshots of every step land in ARTIFACTS_DIR. To go further (the
+# answers of a round, the results window, Again), add the drill windows'
+# controls to the tables below and steps in the same way.
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 # shellcheck source=e2e.sh
@@ -28,6 +28,7 @@ e2e_control "Exercise Selection" RadioButton6 250 57 215 20
 e2e_control "Exercise Selection" RadioButton7 250 83 215 20
 e2e_control "Exercise Selection" RadioButton8 250 110 215 20
 e2e_control "Exercise Selection" PushButton1 63 154 375 20
+# (Begin is shown under the group boxes once a drill is chosen.)
 
 e2e_start "$program"
 
@@ -55,7 +56,19 @@ begin="$(e2e_region "Exercise Selection" 63 154 375 20)"
 e2e_click_control "Exercise Selection" RadioButton8
 e2e_expect_change "Exercise Selection" 63 154 375 20 "$begin" "Begin appeared"
 e2e_shot drill-chosen
-# Begin opens the drill window here, once the drill windows exist.
+
+e2e_step "Begin opens the drill"
+e2e_click_control "Exercise Selection" PushButton1
+e2e_expect_window "Tillwise - Greater Than, Less Than, or Equal" 965 474
+e2e_expect_gone "Exercise Selection"
+e2e_shot drill
+
+e2e_step "End This Round goes back to the selection"
+e2e_open_menu "Tillwise - Greater Than, Less Than, or Equal" 1
+xdotool key --delay 80 Down Return
+e2e_expect_window "Exercise Selection" 503 185
+e2e_expect_gone "Tillwise - Greater Than, Less Than, or Equal"
+e2e_shot round-ended
 
 e2e_step "F1 opens the help window beside the selection"
 e2e_key "Exercise Selection" F1
