@@ -45,8 +45,8 @@ bool app::start()
 
     if (!Event_Open())
         return false;
-    // The audio path takes a while to come up; a sound loaded only when first
-    // played was lost when the pupil pressed Begin at once.
+    // Every sound is read and decoded before the first window shows, so the
+    // first press of a button plays at once rather than loading first.
     Media::preloadSounds();
     return Windows::show(WindowKind::Welcome) != nullptr;
 }

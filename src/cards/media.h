@@ -42,8 +42,8 @@ QByteArray ReadMeFirst6();
 QByteArray ReadMeFirst7();
 QByteArray ReadMeFirstMac8();
 
-// Loads every sound now, so the audio path is ready before the first one is
-// played: a sound loaded on first use missed the start of its first playing.
+// Loads every sound now, so none is read from disk on the first press of a
+// button.
 void preloadSounds();
 
 // Plays the sound if it loaded; a missing sound simply stays silent.
