@@ -12,7 +12,7 @@ packages=(
     qt6-base-dev qt6-qpa-plugins qt6-multimedia-dev qt6-speech-dev
     qt6-speech-flite-plugin qt6-speech-speechd-plugin
     qt6-declarative-dev libqt6svg6-dev qt6-tools-dev
-    libzip-dev libgl1-mesa-dev
+    libzip-dev libgl1-mesa-dev flite1-dev
     fonts-dejavu-core fonts-liberation2
     "$@"
 )

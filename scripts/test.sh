@@ -12,9 +12,13 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # in which the score report is sent; xvfb, xdotool and pulseaudio run the built
 # program on a private X server and sound server, and libx11-dev lets a test
 # send the close request of a window manager; clang and its runtime build the
-# fuzzers.
+# fuzzers. pulseaudio-utils records the sound server for the hearing test;
+# imagemagick photographs the real windows; desktop-file-utils and appstream
+# check the installed menu entry and AppStream data, and dpkg-dev packs the
+# Debian package.
 "$here/scripts/setup.sh" poppler-utils iproute2 xvfb xdotool pulseaudio libx11-dev \
-    clang libclang-rt-14-dev || exit 1
+    clang libclang-rt-14-dev \
+    pulseaudio-utils imagemagick desktop-file-utils appstream dpkg-dev || exit 1
 
 export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 LANG=C.UTF-8
 jobs="$(nproc)"

@@ -1,5 +1,6 @@
 #include "app/app.h"
 #include "app/applicationscope.h"
+#include "app/firstpaintprobe.h"
 #include "platform/qtservices.h"
 #include "registerwindows.h"
 
@@ -34,6 +35,8 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tillwise"));
     QApplication::setApplicationVersion(QStringLiteral("2.2"));
+    // Lets the desktop match the windows to the installed menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.tillwise.Tillwise"));
     // The program ends only when the pupil quits, never because the last
     // window of a hand-over closed.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -43,6 +46,7 @@ int main(int argc, char *argv[])
     installServices(makeQtServices());
     registerWindows();
 
+    FirstPaintProbe::installIfAsked();
     app tillwise;
     if (!tillwise.start())
         return 0;

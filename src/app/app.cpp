@@ -5,6 +5,7 @@
 #include "app/sessionstate.h"
 #include "app/tillwisewindow.h"
 #include "app/windows.h"
+#include "cards/media.h"
 #include "collector/keyfile.h"
 #include "platform/quitting.h"
 #include "platform/services.h"
@@ -44,6 +45,9 @@ bool app::start()
 
     if (!Event_Open())
         return false;
+    // Every sound is read and decoded before the first window shows, so the
+    // first press of a button plays at once rather than loading first.
+    Media::preloadSounds();
     return Windows::show(WindowKind::Welcome) != nullptr;
 }
 

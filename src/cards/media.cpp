@@ -105,6 +105,12 @@ QByteArray ReadMeFirst6() { return text(QStringLiteral("ReadMeFirst6.txt")); }
 QByteArray ReadMeFirst7() { return text(QStringLiteral("ReadMeFirst7.txt")); }
 QByteArray ReadMeFirstMac8() { return text(QStringLiteral("ReadMeFirstMac8.txt")); }
 
+void preloadSounds()
+{
+    for (const auto accessor : {&CorrectAnswer, &WrongAnswer, &myBeep, &NextCard, &chime})
+        accessor();
+}
+
 void play(const std::shared_ptr<Sound> &sound)
 {
     if (sound)

@@ -42,6 +42,10 @@ QByteArray ReadMeFirst6();
 QByteArray ReadMeFirst7();
 QByteArray ReadMeFirstMac8();
 
+// Loads every sound now, so none is read from disk on the first press of a
+// button.
+void preloadSounds();
+
 // Plays the sound if it loaded; a missing sound simply stays silent.
 void play(const std::shared_ptr<Sound> &sound);
 

@@ -1,40 +1,64 @@
 #include "platform/qtaudioservice.h"
 
+#include "platform/pcmplayer.h"
+#include "platform/regularfile.h"
 #include "platform/wavinfo.h"
 
+#include <QAudioFormat>
 #include <QFile>
-#include <QSoundEffect>
-#include <QUrl>
 
 namespace {
+
+// The program's sounds last a second or two; a damaged package (a link to a
+// device, a huge file) must not stall the start or exhaust memory.
+constexpr qint64 kLongestSoundFileBytes = 16 * 1024 * 1024;
+
+QAudioFormat::SampleFormat sampleFormat(int bitsPerSample)
+{
+    switch (bitsPerSample) {
+    case 8:
+        return QAudioFormat::UInt8;
+    case 16:
+        return QAudioFormat::Int16;
+    default:
+        return QAudioFormat::Int32;
+    }
+}
 
 class QtSound final : public Sound
 {
 public:
-    QtSound(const QString &path, int lengthMs)
-        : m_lengthMs(lengthMs)
+    explicit QtSound(WavPcm pcm)
+        : m_lengthMs(pcm.lengthMs())
+        , m_samples(std::move(pcm.samples))
     {
-        m_effect.setSource(QUrl::fromLocalFile(path));
+        m_format.setSampleRate(pcm.sampleRate);
+        m_format.setChannelCount(pcm.channels);
+        m_format.setSampleFormat(sampleFormat(pcm.bitsPerSample));
     }
-    void play() override { m_effect.play(); }
-    void stop() override { m_effect.stop(); }
-    bool isPlaying() const override { return m_effect.isPlaying(); }
+
+    // Playing again starts the sound afresh, like a button pressed twice.
+    void play() override { m_player.play(m_format, m_samples); }
+    void stop() override { m_player.stop(); }
+    bool isPlaying() const override { return m_player.isPlaying(); }
     int lengthMs() const override { return m_lengthMs; }
 
 private:
-    QSoundEffect m_effect;
+    QAudioFormat m_format;
     int m_lengthMs;
+    QByteArray m_samples;
+    PcmPlayer m_player;
 };
 
 } // namespace
 
 std::shared_ptr<Sound> QtAudioService::load(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!openRegularFile(file, path))
         return nullptr;
-    const int lengthMs = wavLengthMs(file.readAll());
-    if (lengthMs < 0)
+    std::optional<WavPcm> pcm = readWavPcm(file.read(kLongestSoundFileBytes));
+    if (!pcm)
         return nullptr;
-    return std::make_shared<QtSound>(path, lengthMs);
+    return std::make_shared<QtSound>(std::move(*pcm));
 }

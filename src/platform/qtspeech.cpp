@@ -1,11 +1,13 @@
 #include "platform/qtspeech.h"
 
+#include "platform/flitevoice.h"
+
 #include <QAudioDevice>
 #include <QMediaDevices>
 #include <QTextToSpeech>
 
 namespace {
-// Generous time for one text; the watchdog only rescues a queue whose engine
+// Generous time for one text; the watchdog only rescues a queue whose voice
 // never reported that it finished.
 int watchdogMs(const QString &text)
 {
@@ -23,29 +25,30 @@ QtSpeech::QtSpeech(QObject *parent)
     // silent is the honest behaviour there.
     if (QMediaDevices::audioOutputs().isEmpty())
         return;
-    const QStringList available = QTextToSpeech::availableEngines();
-    // speech-dispatcher is the desktop's own voice when its daemon runs;
-    // otherwise the bundled flite voice.
-    for (const QString name : {QStringLiteral("speechd"), QStringLiteral("flite")}) {
-        if (!available.contains(name))
-            continue;
-        auto *engine = new QTextToSpeech(name, this);
+    // speech-dispatcher is the desktop's own voice when its daemon runs.
+    if (QTextToSpeech::availableEngines().contains(QStringLiteral("speechd"))) {
+        auto *engine = new QTextToSpeech(QStringLiteral("speechd"), this);
         if (engine->state() != QTextToSpeech::Error) {
             m_engine = engine;
-            m_engineName = name;
-            break;
+            m_engineName = QStringLiteral("speechd");
+            connect(m_engine, &QTextToSpeech::stateChanged, this, &QtSpeech::onStateChanged);
+            return;
         }
         delete engine;
     }
-    if (m_engine != nullptr)
-        connect(m_engine, &QTextToSpeech::stateChanged, this, &QtSpeech::onStateChanged);
+    // Otherwise flite, driven directly rather than through Qt's flite plugin,
+    // which loses most of every text on Qt 6.4 (see FliteVoice). It loads
+    // with the first text; if it is missing then, every text finishes silently.
+    m_flite = new FliteVoice(this);
+    m_engineName = QStringLiteral("flite");
+    connect(m_flite, &FliteVoice::finished, this, &QtSpeech::onFinished);
 }
 
 QtSpeech::~QtSpeech() = default;
 
 void QtSpeech::speak(const QString &text)
 {
-    if (m_engine == nullptr || text.isEmpty())
+    if ((m_engine == nullptr && m_flite == nullptr) || text.isEmpty())
         return;
     m_queue.append(text);
     startNext();
@@ -53,12 +56,17 @@ void QtSpeech::speak(const QString &text)
 
 void QtSpeech::startNext()
 {
-    if (m_speaking || m_queue.isEmpty() || m_engine->state() != QTextToSpeech::Ready)
+    if (m_speaking || m_queue.isEmpty())
+        return;
+    if (m_engine != nullptr && m_engine->state() != QTextToSpeech::Ready)
         return;
     const QString text = m_queue.takeFirst();
     m_speaking = true;
     m_watchdog.start(watchdogMs(text));
-    m_engine->say(text);
+    if (m_engine != nullptr)
+        m_engine->say(text);
+    else
+        m_flite->say(text);
 }
 
 void QtSpeech::onStateChanged()
@@ -66,9 +74,7 @@ void QtSpeech::onStateChanged()
     switch (m_engine->state()) {
     case QTextToSpeech::Ready:
     case QTextToSpeech::Error:
-        m_speaking = false;
-        m_watchdog.stop();
-        startNext();
+        onFinished();
         break;
     case QTextToSpeech::Speaking:
     case QTextToSpeech::Paused:
@@ -76,10 +82,18 @@ void QtSpeech::onStateChanged()
     }
 }
 
+void QtSpeech::onFinished()
+{
+    m_speaking = false;
+    m_watchdog.stop();
+    startNext();
+}
+
 void QtSpeech::onWatchdog()
 {
     // Still speaking a long text: keep waiting rather than cut into it.
-    if (m_engine->state() == QTextToSpeech::Speaking) {
+    const bool speaking = m_engine != nullptr ? m_engine->state() == QTextToSpeech::Speaking : m_flite->isSpeaking();
+    if (speaking) {
         m_watchdog.start(1000);
         return;
     }

@@ -2,6 +2,24 @@
 
 #include <QByteArray>
 
+#include <optional>
+
 // Playing time of a RIFF/WAVE recording in milliseconds, from its header;
 // -1 when the bytes are not a WAVE file with a format and a data chunk.
 int wavLengthMs(const QByteArray &bytes);
+
+// The samples of an integer PCM recording, as they are stored.
+struct WavPcm
+{
+    int sampleRate = 0;
+    int channels = 0;
+    int bitsPerSample = 0; // 8, 16 or 32
+    QByteArray samples;    // whole frames only
+
+    int lengthMs() const;
+};
+
+// Nothing when the bytes are not a WAVE file of 8-, 16- or 32-bit integer PCM
+// with a format and a data chunk. A data chunk cut short yields the frames
+// that are there.
+std::optional<WavPcm> readWavPcm(const QByteArray &bytes);

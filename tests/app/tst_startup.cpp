@@ -84,6 +84,21 @@ private slots:
         QCOMPARE(welcome->backdrop().size(), QSize(675, 155));
     }
 
+    void startUpLoadsEverySoundAndPlaysNone()
+    {
+        // A sound loaded only when first played was lost when the pupil
+        // pressed Begin at once, so start-up readies all of them.
+        TestSession session;
+        QVERIFY(session.start());
+        QStringList loaded;
+        for (const QString &path : std::as_const(session.fakes.audio->loaded))
+            loaded.append(QFileInfo(path).fileName());
+        loaded.sort();
+        QCOMPARE(loaded, (QStringList{QStringLiteral("CorrectAnswer.wav"), QStringLiteral("NextCard.wav"),
+                                      QStringLiteral("WrongAnswer.wav"), QStringLiteral("chime.wav"), QStringLiteral("myBeep.wav")}));
+        QVERIFY(session.played().isEmpty());
+    }
+
     void returnInTheWelcomeWindowActsAsBegin()
     {
         TestSession session;

@@ -36,6 +36,22 @@ QByteArray wav(quint32 byteRate, quint32 dataBytes, bool withFormat = true, QByt
     return bytes;
 }
 
+QByteArray pcmWav(quint16 formatTag, quint16 channels, quint32 rate, quint16 bits, QByteArray data, quint32 declaredData = 0)
+{
+    QByteArray fmt(16, '\0');
+    qToLittleEndian<quint16>(formatTag, fmt.data());
+    qToLittleEndian<quint16>(channels, fmt.data() + 2);
+    qToLittleEndian<quint32>(rate, fmt.data() + 4);
+    qToLittleEndian<quint32>(rate * channels * bits / 8, fmt.data() + 8);
+    qToLittleEndian<quint16>(quint16(channels * bits / 8), fmt.data() + 12);
+    qToLittleEndian<quint16>(bits, fmt.data() + 14);
+    QByteArray bytes("RIFF\0\0\0\0WAVEfmt \x10\0\0\0", 20);
+    bytes += fmt;
+    QByteArray header("data\0\0\0\0", 8);
+    qToLittleEndian<quint32>(declaredData ? declaredData : quint32(data.size()), header.data() + 4);
+    return bytes + header + data;
+}
+
 // A sound whose device never reports the end, as on a machine without audio.
 class EndlessSound : public Sound
 {
@@ -110,6 +126,40 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(int, ms);
         QCOMPARE(wavLengthMs(bytes), ms);
+    }
+
+    void theSamplesOfAnIntegerPcmRecordingAreReadAsStored_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<int>("channels");
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<QByteArray>("samples");
+        QTest::addColumn<int>("ms");
+        const QByteArray tenMs16(882, '\x11');
+        QTest::addRow("16-bit mono") << pcmWav(1, 1, 44100, 16, tenMs16) << true << 1 << 16 << tenMs16 << 10;
+        QTest::addRow("8-bit stereo") << pcmWav(1, 2, 8000, 8, QByteArray(160, '\x80')) << true << 2 << 8 << QByteArray(160, '\x80') << 10;
+        QTest::addRow("32-bit mono") << pcmWav(1, 1, 16000, 32, QByteArray(640, '\x01')) << true << 1 << 32 << QByteArray(640, '\x01') << 10;
+        QTest::addRow("data cut short keeps whole frames")
+            << pcmWav(1, 2, 44100, 16, QByteArray(7, '\x22'), 1000) << true << 2 << 16 << QByteArray(4, '\x22') << 0;
+        QTest::addRow("floating point is refused") << pcmWav(3, 1, 44100, 32, QByteArray(64, '\0')) << false << 0 << 0 << QByteArray() << 0;
+        QTest::addRow("24-bit is refused") << pcmWav(1, 1, 44100, 24, QByteArray(63, '\0')) << false << 0 << 0 << QByteArray() << 0;
+        QTest::addRow("no channels is refused") << pcmWav(1, 0, 44100, 16, QByteArray(64, '\0')) << false << 0 << 0 << QByteArray() << 0;
+        QTest::addRow("not a wave file") << QByteArray("ID3 this is no wave file at all") << false << 0 << 0 << QByteArray() << 0;
+    }
+
+    void theSamplesOfAnIntegerPcmRecordingAreReadAsStored()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, readable);
+        const std::optional<WavPcm> pcm = readWavPcm(bytes);
+        QCOMPARE(pcm.has_value(), readable);
+        if (!readable)
+            return;
+        QTEST(pcm->channels, "channels");
+        QTEST(pcm->bitsPerSample, "bits");
+        QTEST(pcm->samples, "samples");
+        QTEST(pcm->lengthMs(), "ms");
     }
 
     void waitingForASoundThatNeverEndsIsBoundedByItsLength()

@@ -1,0 +1,44 @@
+# cmake --install puts Tillwise in two places.
+#
+# 1. Under the install prefix (/opt/tillwise unless --prefix or
+#    CMAKE_INSTALL_PREFIX says otherwise) the application package, laid out
+#    exactly as in the build tree, so the program finds its pictures, sounds
+#    and card store, and the teacher's TallyportKeyFile beside Tillwise.app,
+#    the same way in both:
+#
+#      <prefix>/Tillwise.app/Contents/MacOS/Tillwise
+#      <prefix>/Tillwise.app/Contents/Resources/...
+#      <prefix>/bin/tillwise          -> ../Tillwise.app/Contents/MacOS/Tillwise
+#      <prefix>/bin/tillwise-listen   (once that tool is part of the build)
+#      <prefix>/TallyportKeyFile      (optional; put there by the teacher)
+#
+# 2. Under TILLWISE_DESKTOP_PREFIX (/usr/local unless set; the Debian package
+#    uses /usr) what lets the desktop find it: the tillwise command on the
+#    PATH (a link to <prefix>/bin/tillwise), the menu entry, the icons of the
+#    hicolor theme and the AppStream data. The program follows links to its
+#    own executable, so a link is all the command needs.
+#
+# Both work under DESTDIR, and installing again replaces what is there.
+
+set(TILLWISE_DESKTOP_PREFIX "/usr/local" CACHE PATH
+    "Where the tillwise command, the menu entry, the icons and the AppStream data are installed")
+
+install(TARGETS Tillwise RUNTIME DESTINATION ${TILLWISE_INSTALL_EXECUTABLE_DIR})
+# The pictures, sounds, help texts and card store are installed by the rules
+# beside the ones that make them, in tools/.
+
+set(_tw_links "${CMAKE_BINARY_DIR}/install-links")
+file(MAKE_DIRECTORY "${_tw_links}")
+file(CREATE_LINK "../${TILLWISE_INSTALL_EXECUTABLE_DIR}/Tillwise" "${_tw_links}/tillwise" SYMBOLIC)
+install(FILES "${_tw_links}/tillwise" DESTINATION bin)
+
+set(TILLWISE_DESKTOP_COMMANDS tillwise)
+# Written on its own branch; installed once it is part of the build.
+if(TARGET tillwise-listen)
+    install(TARGETS tillwise-listen RUNTIME DESTINATION bin)
+    list(APPEND TILLWISE_DESKTOP_COMMANDS tillwise-listen)
+endif()
+
+configure_file(${CMAKE_CURRENT_LIST_DIR}/TillwiseInstallDesktop.cmake.in
+               ${CMAKE_BINARY_DIR}/TillwiseInstallDesktop.cmake @ONLY)
+install(SCRIPT ${CMAKE_BINARY_DIR}/TillwiseInstallDesktop.cmake)

@@ -1,0 +1,305 @@
+# Helpers for end-to-end runs of the real program on a real X server (Xvfb),
+# driven with real input (xdotool) at the positions of the windows' design
+# tables. Sourced by the flow scripts in this folder; see main_flow.sh.
+#
+# Positions are given in a window's own coordinates: from the top left of
+# the area below its menu bar, as the design tables give them. The menu bar's
+# height is measured from the window: its height less the design height.
+#
+# Every wait is bounded; a failed check is counted and the run goes on where
+# it can, so one run reports everything it can see. Screenshots of each step
+# are kept in the artifacts folder.
+
+set -u
+
+E2E_FAILURES=0
+E2E_STEP=0
+E2E_STEP_NAME=""
+E2E_XVFB_PID=""
+E2E_PROGRAM_PID=""
+E2E_PROGRAM=""
+E2E_WAIT_SECONDS=10
+declare -A E2E_MENU_HEIGHT=()
+declare -A E2E_CONTROL=()
+
+e2e_fail() { echo "FAIL [$E2E_STEP $E2E_STEP_NAME]: $*" >&2; E2E_FAILURES=$((E2E_FAILURES + 1)); }
+e2e_pass() { echo "ok   [$E2E_STEP $E2E_STEP_NAME]: $*"; }
+
+# e2e_setup ARTIFACTS_DIR: a fresh artifacts folder and a private X server.
+e2e_setup() {
+    E2E_ARTIFACTS="$1"
+    rm -rf "$E2E_ARTIFACTS"
+    mkdir -p "$E2E_ARTIFACTS"
+    local tool
+    for tool in Xvfb xdotool import convert; do
+        if ! command -v "$tool" >/dev/null 2>&1; then
+            echo "SKIP: $tool is not installed (packages xvfb xdotool imagemagick)" >&2
+            exit 77
+        fi
+    done
+    local fdfile="$E2E_ARTIFACTS/.display"
+    # -displayfd picks a display number no other server uses.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fdfile" >"$E2E_ARTIFACTS/xvfb.log" 2>&1 &
+    E2E_XVFB_PID=$!
+    trap e2e_cleanup EXIT
+    local i
+    for i in $(seq 1 100); do
+        [ -s "$fdfile" ] && break
+        sleep 0.1
+    done
+    if [ ! -s "$fdfile" ]; then
+        echo "SKIP: Xvfb did not start" >&2
+        cat "$E2E_ARTIFACTS/xvfb.log" >&2
+        exit 77
+    fi
+    export DISPLAY=":$(cat "$fdfile")"
+    rm -f "$fdfile"
+}
+
+# Stops a process this script started, by its id, and only while it is still
+# that program: an id whose process has ended may already belong to another.
+e2e_stop() {
+    local pid="$1" name="$2"
+    [ -n "$pid" ] || return 0
+    if [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "$name" ]; then
+        kill "$pid" 2>/dev/null
+    fi
+    wait "$pid" 2>/dev/null
+}
+
+e2e_cleanup() {
+    rm -f "$E2E_ARTIFACTS/.capture.png"
+    [ -n "$E2E_PROGRAM_PID" ] && e2e_stop "$E2E_PROGRAM_PID" "$(basename "$E2E_PROGRAM" | cut -c1-15)"
+    e2e_stop "$E2E_XVFB_PID" Xvfb
+}
+
+# e2e_start PROGRAM [ARGS...]: starts the program; its output goes to the
+# artifacts folder.
+e2e_start() {
+    E2E_PROGRAM="$1"
+    LC_ALL=C.UTF-8 LANG=C.UTF-8 QT_QPA_PLATFORM=xcb "$@" \
+        >"$E2E_ARTIFACTS/program-stdout.txt" 2>"$E2E_ARTIFACTS/program-stderr.txt" &
+    E2E_PROGRAM_PID=$!
+}
+
+# e2e_control WINDOW NAME LEFT TOP WIDTH HEIGHT: one row of a design table.
+e2e_control() { E2E_CONTROL["$1/$2"]="$3 $4 $5 $6"; }
+
+e2e_step() {
+    E2E_STEP=$((E2E_STEP + 1))
+    E2E_STEP_NAME="$1"
+    echo "---- step $E2E_STEP: $1"
+}
+
+# The id of the visible window with exactly this title, or nothing.
+e2e_window_id() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
+
+# e2e_wait_window TITLE: waits for the window; false if it never comes.
+e2e_wait_window() {
+    local i
+    for i in $(seq 1 $((E2E_WAIT_SECONDS * 10))); do
+        [ -n "$(e2e_window_id "$1")" ] && return 0
+        kill -0 "$E2E_PROGRAM_PID" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 1
+}
+
+e2e_wait_gone() {
+    local i
+    for i in $(seq 1 $((E2E_WAIT_SECONDS * 10))); do
+        [ -z "$(e2e_window_id "$1")" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# e2e_expect_window TITLE WIDTH HEIGHT: the window is there, its area below
+# the menu bar has the design size, and it has a menu bar.
+e2e_expect_window() {
+    local title="$1" width="$2" height="$3"
+    if ! e2e_wait_window "$title"; then
+        e2e_fail "no window \"$title\" within $E2E_WAIT_SECONDS s"
+        return 1
+    fi
+    local WINDOW X Y WIDTH HEIGHT SCREEN
+    eval "$(xdotool getwindowgeometry --shell "$(e2e_window_id "$title")")"
+    local menu=$((HEIGHT - height))
+    E2E_MENU_HEIGHT["$title"]=$menu
+    if [ "$WIDTH" -eq "$width" ] && [ "$menu" -ge 15 ] && [ "$menu" -le 40 ]; then
+        e2e_pass "window \"$title\" is $width x $height under a $menu px menu bar"
+    else
+        e2e_fail "window \"$title\" is ${WIDTH}x$HEIGHT; expected $width wide and $height high under a menu bar"
+    fi
+}
+
+e2e_expect_gone() {
+    if e2e_wait_gone "$1"; then e2e_pass "window \"$1\" is gone"; else e2e_fail "window \"$1\" is still open"; fi
+}
+
+# Screen position of a point given in the window's design coordinates.
+# e2e_click TITLE X Y: a real click at a point of the window's design area,
+# with the window brought to the top first.
+e2e_click() {
+    local title="$1" x="$2" y="$3" id
+    id="$(e2e_window_id "$title")"
+    if [ -z "$id" ]; then
+        e2e_fail "no window \"$title\" to click in"
+        return 1
+    fi
+    xdotool windowraise "$id"
+    local WINDOW X Y WIDTH HEIGHT SCREEN
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    xdotool mousemove --sync $((X + x)) $((Y + ${E2E_MENU_HEIGHT[$title]:-0} + y)) click 1
+    sleep 0.3
+}
+
+# e2e_click_control TITLE NAME: clicks a control of the design table, near
+# its left edge for radio buttons and in the middle for everything else.
+e2e_click_control() {
+    local title="$1" name="$2" left top width height
+    read -r left top width height <<<"${E2E_CONTROL[$title/$name]}"
+    if [[ "$name" == RadioButton* ]]; then
+        e2e_click "$title" $((left + 8)) $((top + height / 2))
+    else
+        e2e_click "$title" $((left + width / 2)) $((top + height / 2))
+    fi
+}
+
+# e2e_key TITLE KEYS...: gives the window the keyboard, then types.
+e2e_key() {
+    local title="$1" id; shift
+    id="$(e2e_window_id "$title")"
+    if [ -z "$id" ]; then
+        e2e_fail "no window \"$title\" to type into"
+        return 1
+    fi
+    xdotool windowraise "$id"
+    xdotool windowfocus --sync "$id" 2>/dev/null
+    xdotool key --delay 50 "$@"
+    sleep 0.3
+}
+
+# e2e_open_menu TITLE INDEX: clicks the INDEX-th title (1 = File) of the
+# window's menu bar. The titles are found in the menu bar's own pixels, so
+# the fonts may change.
+e2e_open_menu() {
+    local title="$1" index="$2"
+    local WINDOW X Y WIDTH HEIGHT SCREEN
+    e2e_capture "$title" || { e2e_fail "no window \"$title\" to open a menu in"; return 1; }
+    local menu=${E2E_MENU_HEIGHT[$title]}
+    # One grey value per column of the menu bar; lettering darkens a column.
+    local centre
+    centre="$(convert "$E2E_ARTIFACTS/.capture.png" -crop "${WIDTH}x${menu}+${X}+${Y}" +repage -colorspace gray \
+        -scale "${WIDTH}x1!" -depth 8 txt:- |
+        awk -F'[,:() ]+' -v want="$index" '
+            NR == 1 { next }
+            { dark = ($4 < 215) }
+            dark && !inword { inword = 1; first = $1; words++ }
+            dark { last = $1; gap = 0 }
+            !dark && inword { if (++gap > 8) { inword = 0; if (words == want) { print int((first + last) / 2); exit } } }')"
+    if [ -z "$centre" ]; then
+        e2e_fail "no menu title number $index in the menu bar of \"$title\""
+        return 1
+    fi
+    xdotool mousemove --sync $((X + centre)) $((Y + menu / 2)) click 1
+    sleep 0.4
+}
+
+# e2e_capture TITLE: brings the window to the top (other windows may cover
+# it: there is no window manager) and takes a picture of the screen; sets
+# X Y WIDTH HEIGHT to the window's place. False if the window is not there.
+e2e_capture() {
+    local id
+    id="$(e2e_window_id "$1")"
+    [ -n "$id" ] || return 1
+    xdotool windowraise "$id"
+    sleep 0.3
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    import -window root "$E2E_ARTIFACTS/.capture.png"
+}
+
+# A fingerprint of a rectangle of the window's design area, to see whether
+# it changed between two moments.
+e2e_region() {
+    local title="$1" left="$2" top="$3" width="$4" height="$5"
+    local WINDOW X Y WIDTH HEIGHT SCREEN
+    e2e_capture "$title" || { echo "no window"; return; }
+    convert "$E2E_ARTIFACTS/.capture.png" \
+        -crop "${width}x${height}+$((X + left))+$((Y + ${E2E_MENU_HEIGHT[$title]:-0} + top))" \
+        +repage -depth 8 rgb:- | md5sum | cut -d' ' -f1
+}
+
+# e2e_expect_change TITLE LEFT TOP WIDTH HEIGHT BEFORE WHAT: the rectangle's
+# fingerprint moves away from BEFORE (taken with e2e_region) within a few
+# seconds, as the window repaints.
+e2e_expect_change() {
+    local title="$1" left="$2" top="$3" width="$4" height="$5" before="$6" what="$7" i
+    for i in $(seq 1 10); do
+        if [ "$(e2e_region "$title" "$left" "$top" "$width" "$height")" != "$before" ]; then
+            e2e_pass "$what"
+            return 0
+        fi
+        sleep 0.5
+    done
+    e2e_fail "$what: the window did not change there"
+}
+
+# e2e_expect_drawn TITLE LEFT TOP WIDTH HEIGHT WHAT: the rectangle is not one
+# flat colour (a picture or a control is drawn there) within a few seconds.
+e2e_expect_drawn() {
+    local title="$1" left="$2" top="$3" width="$4" height="$5" what="$6"
+    local WINDOW X Y WIDTH HEIGHT SCREEN spread i
+    for i in $(seq 1 10); do
+        e2e_capture "$title" || { e2e_fail "no window \"$title\" to look at"; return 1; }
+        spread="$(convert "$E2E_ARTIFACTS/.capture.png" \
+            -crop "${width}x${height}+$((X + left))+$((Y + ${E2E_MENU_HEIGHT[$title]:-0} + top))" \
+            +repage -colorspace gray -format '%[fx:int(standard_deviation*1000)]' info:)"
+        if [ "${spread:-0}" -gt 20 ]; then
+            e2e_pass "$what is drawn"
+            return 0
+        fi
+        sleep 0.5
+    done
+    e2e_fail "$what is blank"
+}
+
+# e2e_shot NAME: a screenshot of the whole screen for the artifacts.
+e2e_shot() {
+    import -window root "$E2E_ARTIFACTS/$(printf '%02d' "$E2E_STEP")-$1.png"
+}
+
+# e2e_expect_exit SECONDS: the program ends by itself within the time, with
+# status 0.
+e2e_expect_exit() {
+    local i status
+    for i in $(seq 1 $(($1 * 10))); do
+        kill -0 "$E2E_PROGRAM_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$E2E_PROGRAM_PID" 2>/dev/null; then
+        e2e_fail "the program is still running after $1 s"
+        return 1
+    fi
+    wait "$E2E_PROGRAM_PID"; status=$?
+    E2E_PROGRAM_PID=""
+    if [ "$status" -eq 0 ]; then e2e_pass "the program ended with status 0"; else e2e_fail "the program ended with status $status"; fi
+    local left
+    left="$(xdotool search --onlyvisible --name '.' 2>/dev/null | wc -l)"
+    if [ "$left" -eq 0 ]; then e2e_pass "no window is left"; else e2e_fail "$left window(s) left on the screen"; fi
+}
+
+e2e_finish() {
+    if [ -n "$E2E_PROGRAM_PID" ] && ! kill -0 "$E2E_PROGRAM_PID" 2>/dev/null; then
+        wait "$E2E_PROGRAM_PID"
+        e2e_fail "the program ended early with status $?"
+    fi
+    echo "artifacts: $E2E_ARTIFACTS"
+    if [ "$E2E_FAILURES" -gt 0 ]; then
+        echo "$E2E_FAILURES check(s) failed" >&2
+        sed 's/^/  program: /' "$E2E_ARTIFACTS/program-stderr.txt" | tail -n 20 >&2
+        exit 1
+    fi
+    echo "all checks passed"
+    exit 0
+}

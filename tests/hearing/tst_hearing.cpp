@@ -1,0 +1,266 @@
+// Hears the real sound and speech adapters. Run through soundserver.sh, which
+// gives the process a private sound server with a null sink; each test records
+// that sink's monitor while it plays or speaks, and judges the take by its
+// loud stretches rather than by timestamps (a monitor may drop idle time).
+
+#include "loudness.h"
+
+#include "cards/media.h"
+#include "platform/filelocations.h"
+#include "platform/qtaudioservice.h"
+#include "platform/qtspeech.h"
+#include "platform/services.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+
+constexpr int kRecordRate = 22050;
+
+QString resourcesDir()
+{
+    return qEnvironmentVariable("TILLWISE_RESOURCES_DIR");
+}
+
+QString monitorName()
+{
+    return qEnvironmentVariable("TILLWISE_SOUND_MONITOR");
+}
+
+// Records the sound server's monitor while it exists.
+class Take
+{
+public:
+    Take()
+    {
+        m_recorder.setProgram(QStringLiteral("parec"));
+        m_recorder.setArguments({QStringLiteral("-d"), monitorName(), QStringLiteral("--format=s16le"),
+                                 QStringLiteral("--channels=1"), QStringLiteral("--rate=%1").arg(kRecordRate),
+                                 QStringLiteral("--latency-msec=20")});
+        m_recorder.start();
+        m_started = m_recorder.waitForStarted(5000);
+        // The recorder connects to the server asynchronously.
+        QTest::qWait(400);
+    }
+    ~Take() { finish(); }
+
+    bool started() const { return m_started; }
+
+    QList<LoudStretch> finish()
+    {
+        if (m_recorder.state() != QProcess::NotRunning) {
+            QTest::qWait(500); // the tail of the last sound
+            m_recorder.terminate();
+            m_recorder.waitForFinished(5000);
+            m_pcm = pcmFromRaw(m_recorder.readAllStandardOutput(), kRecordRate);
+        }
+        return loudStretches(m_pcm);
+    }
+
+private:
+    QProcess m_recorder;
+    MonoPcm m_pcm;
+    bool m_started = false;
+};
+
+QList<LoudStretch> loudStretchesOfFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return loudStretches(pcmFromWav(file.readAll()));
+}
+
+QString describe(const QList<LoudStretch> &stretches)
+{
+    QStringList parts;
+    for (const LoudStretch &s : stretches)
+        parts.append(QStringLiteral("%1-%2").arg(s.startMs).arg(s.endMs));
+    return parts.isEmpty() ? QStringLiteral("silence") : parts.join(QLatin1Char(' '));
+}
+
+// "About as long": within a quarter, and never further off than the
+// analysis can tell apart for the shortest sound.
+bool aboutAsLong(int heardMs, int expectedMs)
+{
+    return qAbs(heardMs - expectedMs) <= qMax(30, expectedMs / 4);
+}
+
+class BuildTreeFiles final : public FileLocations
+{
+public:
+    QString executablePath() const override
+    {
+        return QDir(resourcesDir()).filePath(QStringLiteral("../MacOS/Tillwise"));
+    }
+};
+
+int wordCount(const QString &text)
+{
+    return int(text.split(QLatin1Char(' '), Qt::SkipEmptyParts).size());
+}
+
+// Waits until the adapter has spoken everything it was given.
+bool waitUntilSpoken(const QtSpeech &speech, int timeoutMs = 30000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (speech.isBusy() && timer.elapsed() < timeoutMs)
+        QTest::qWait(20);
+    return !speech.isBusy();
+}
+
+} // namespace
+
+class HearingTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (monitorName().isEmpty())
+            QSKIP("needs the private sound server: run through tests/hearing/soundserver.sh");
+        QVERIFY2(QFile::exists(QDir(resourcesDir()).filePath(QStringLiteral("myBeep.wav"))),
+                 "the program's sounds are built into its resource folder");
+        auto real = std::make_unique<Services>();
+        real->audio = std::make_unique<QtAudioService>();
+        real->files = std::make_unique<BuildTreeFiles>();
+        installServices(std::move(real));
+    }
+
+    void cleanupTestCase()
+    {
+        // Sounds and voices go while the application and the sound system
+        // are still there, as the program does on its way out.
+        Media::clearCache();
+        installServices(nullptr);
+    }
+
+    // Must stay the first test: the process's audio connection and every
+    // sound are new here, as at start-up, and a pupil may press Begin the
+    // moment the welcome window shows.
+    void theFirstSoundOfARunIsHeardInFull()
+    {
+        Take take;
+        QVERIFY(take.started());
+        Media::preloadSounds();
+        const std::shared_ptr<Sound> beep = Media::myBeep();
+        QVERIFY(beep);
+        beep->play();
+        // The wait every drill makes for a sound: until it ends, bounded.
+        waitUntilFinished(beep.get());
+        const QList<LoudStretch> heard = take.finish();
+        const int expected = totalLoudMs(loudStretchesOfFile(QDir(resourcesDir()).filePath(QStringLiteral("myBeep.wav"))));
+        QVERIFY2(aboutAsLong(totalLoudMs(heard), expected),
+                 qPrintable(QStringLiteral("heard %1 against %2 ms in the file").arg(describe(heard)).arg(expected)));
+    }
+
+    void everySoundIsHeardForAboutItsLength_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addRow("myBeep") << QStringLiteral("myBeep.wav");
+        QTest::addRow("NextCard") << QStringLiteral("NextCard.wav");
+        QTest::addRow("CorrectAnswer") << QStringLiteral("CorrectAnswer.wav");
+        QTest::addRow("WrongAnswer") << QStringLiteral("WrongAnswer.wav");
+        QTest::addRow("chime") << QStringLiteral("chime.wav");
+    }
+
+    void everySoundIsHeardForAboutItsLength()
+    {
+        QFETCH(QString, file);
+        const QString path = QDir(resourcesDir()).filePath(file);
+        QtAudioService audio;
+        const std::shared_ptr<Sound> sound = audio.load(path);
+        QVERIFY(sound);
+
+        Take take;
+        QVERIFY(take.started());
+        QElapsedTimer timer;
+        timer.start();
+        sound->play();
+        // With a real device the sound reports its own end, well before the
+        // bounded wait would have to give up on it.
+        QTRY_VERIFY_WITH_TIMEOUT(!sound->isPlaying(), sound->lengthMs() + 2000);
+        const QList<LoudStretch> heard = take.finish();
+
+        const int expected = totalLoudMs(loudStretchesOfFile(path));
+        qInfo("%s: heard %s against %d ms loud in the file", qPrintable(file), qPrintable(describe(heard)), expected);
+        QVERIFY(expected > 0);
+        QVERIFY2(aboutAsLong(totalLoudMs(heard), expected),
+                 qPrintable(QStringLiteral("heard %1 against %2 ms in the file").arg(describe(heard)).arg(expected)));
+    }
+
+    void aSpokenTextIsHeardForAboutAsLongAsItNeeds_data()
+    {
+        QTest::addColumn<QString>("text");
+        // One word is shorter than the device buffer: it must still start.
+        QTest::addRow("one word") << QStringLiteral("Nickel.");
+        QTest::addRow("a question") << QStringLiteral("How many pennies are heads up?");
+    }
+
+    void aSpokenTextIsHeardForAboutAsLongAsItNeeds()
+    {
+        QFETCH(QString, text);
+        QtSpeech speech;
+        QVERIFY2(!speech.engineName().isEmpty(), "a speech engine is available while a sound server runs");
+        Take take;
+        QVERIFY(take.started());
+        speech.speak(text);
+        QVERIFY(waitUntilSpoken(speech));
+        const QList<LoudStretch> heard = take.finish();
+        qInfo("%s heard as %s", qPrintable(text), qPrintable(describe(heard)));
+        // Speech runs at about two to three words a second; allow a slow
+        // voice and leave out pauses between words.
+        const int words = wordCount(text);
+        QVERIFY2(totalLoudMs(heard) >= words * 150 && loudSpanMs(heard) <= words * 900,
+                 qPrintable(QStringLiteral("%1 (%2) heard as %3").arg(text, speech.engineName(), describe(heard))));
+    }
+
+    void twoTextsSpokenBackToBackAreBothHeardInFull()
+    {
+        QtSpeech speech;
+        QVERIFY(!speech.engineName().isEmpty());
+        const QString first = QStringLiteral("Which coin is this?");
+        const QString second = QStringLiteral("The correct answer was one dollar and forty two cents.");
+
+        int alone[2] = {0, 0};
+        for (int i = 0; i < 2; ++i) {
+            Take take;
+            QVERIFY(take.started());
+            speech.speak(i == 0 ? first : second);
+            QVERIFY(waitUntilSpoken(speech));
+            const QList<LoudStretch> heard = take.finish();
+            alone[i] = totalLoudMs(heard);
+            QVERIFY2(alone[i] > 0, "each text is heard on its own");
+        }
+
+        Take take;
+        QVERIFY(take.started());
+        // The second text arrives while the first is being spoken; it must
+        // wait its turn rather than cut the first one off.
+        speech.speak(first);
+        speech.speak(second);
+        QVERIFY(waitUntilSpoken(speech));
+        const QList<LoudStretch> heard = take.finish();
+        qInfo("back to back: heard %s against %d + %d ms alone", qPrintable(describe(heard)), alone[0], alone[1]);
+        QVERIFY2(aboutAsLong(totalLoudMs(heard), alone[0] + alone[1]),
+                 qPrintable(QStringLiteral("heard %1 against %2 + %3 ms alone").arg(describe(heard)).arg(alone[0]).arg(alone[1])));
+
+        // The engine survives and speaks again.
+        Take after;
+        QVERIFY(after.started());
+        speech.speak(first);
+        QVERIFY(waitUntilSpoken(speech));
+        const QList<LoudStretch> again = after.finish();
+        QVERIFY2(aboutAsLong(totalLoudMs(again), alone[0]),
+                 qPrintable(QStringLiteral("heard %1 against %2 ms before").arg(describe(again)).arg(alone[0])));
+    }
+};
+
+QTEST_MAIN(HearingTest)
+#include "tst_hearing.moc"

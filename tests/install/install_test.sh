@@ -1,0 +1,235 @@
+#!/usr/bin/env bash
+# Installs Tillwise into throw-away folders, or packs it as a Debian package,
+# and checks what a machine would get.
+#
+#   install_test.sh tree BUILD_DIR      cmake --install: under DESTDIR with the
+#                                       configured prefix (twice), and into a
+#                                       prefix of another name
+#   install_test.sh package BUILD_DIR   cpack -G DEB: control fields, contents,
+#                                       and the unpacked program
+#
+# In both, the installed program itself is started (offscreen, with its
+# first-paint probe) and must find its pictures, card store and key file.
+# Nothing is installed on the machine itself.
+set -u
+
+mode="$1"
+build="$(cd "$2" && pwd)"
+work="$(mktemp -d "${TMPDIR:-/tmp}/tillwise-install.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+
+failures=0
+skipped=""
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+check() {
+    local what="$1"; shift
+    if "$@" >"$work/check-output.txt" 2>&1; then
+        pass "$what"
+    else
+        fail "$what"
+        sed 's/^/  /' "$work/check-output.txt" >&2
+    fi
+}
+
+cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt" | head -n 1; }
+app_id="example.tillwise.Tillwise"
+# The commands the build installs; tillwise-listen joins tillwise once built.
+read -r -a commands <<<"${TILLWISE_INSTALLED_COMMANDS:-tillwise}"
+version="$(cache_value CMAKE_PROJECT_VERSION)"
+icon_sizes=(16 22 24 32 48 64 128 256)
+build_resources="$build/Tillwise.app/Contents/Resources"
+mapfile -t resource_names < <(cd "$build_resources" && ls -A)
+if [ "${#resource_names[@]}" -lt 20 ]; then
+    echo "the build's resource folder is incomplete; build Tillwise first" >&2
+    exit 1
+fi
+
+# The width and height in a PNG header.
+png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8 }'; }
+
+# Starts the program through the given path; prints its probe line.
+probe() {
+    TILLWISE_FIRST_PAINT_PROBE=1 QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 \
+        timeout 60 "$@" 2>>"$work/program-stderr.txt"
+}
+
+# A private network namespace with only loopback, for a program that has a
+# key file: with one it may send its report, and nothing may leave the
+# machine. Prints nothing and fails when no namespace can be made.
+in_private_network() {
+    local ns="--net"
+    [ "$(id -u)" -eq 0 ] || ns="--user --map-root-user --net"
+    unshare $ns true 2>/dev/null || return 2
+    PATH="$PATH:/usr/sbin:/sbin" unshare $ns -- sh -c \
+        'ip link set lo up && ip route add 224.0.0.0/4 dev lo src 127.0.0.1 && exec "$@"' sh "$@"
+}
+
+expect_program() {
+    local what="$1" expected="$2"; shift 2
+    local line status
+    line="$("$@")"; status=$?
+    if [ "$status" -eq 0 ] && [ "$line" = "tillwise-first-paint $expected" ]; then
+        pass "$what"
+    else
+        fail "$what: exit $status, said '$line', expected '$expected'"
+        sed 's/^/  program: /' "$work/program-stderr.txt" | tail -n 20 >&2
+    fi
+}
+
+found_all="window=Welcome backdrop=yes store=yes tallyport=off"
+
+# The application package under PREFIX (seen at ROOT+PREFIX) and the desktop
+# files under DESKTOP (seen at ROOT+DESKTOP).
+check_tree() {
+    local root="$1" prefix="$2" desktop="$3"
+    local package="$root$prefix" shared="$root$desktop"
+    local exe="$package/Tillwise.app/Contents/MacOS/Tillwise"
+    check "the program is installed at $prefix/Tillwise.app/Contents/MacOS/Tillwise" test -x "$exe"
+    local name missing=0
+    for name in "${resource_names[@]}"; do
+        cmp -s "$build_resources/$name" "$package/Tillwise.app/Contents/Resources/$name" || {
+            echo "  resource missing or different: $name" >&2; missing=1; }
+    done
+    check "every resource of the build tree is installed unchanged (${#resource_names[@]} files)" test "$missing" -eq 0
+    check "no other resource is installed" \
+        test "$(ls -A "$package/Tillwise.app/Contents/Resources" | wc -l)" -eq "${#resource_names[@]}"
+    check "$prefix/bin/tillwise links into the package" \
+        test "$(readlink "$package/bin/tillwise")" = "../Tillwise.app/Contents/MacOS/Tillwise"
+    check "$prefix/bin/tillwise reaches the program" test "$(realpath "$package/bin/tillwise")" = "$(realpath "$exe")"
+    local command
+    for command in "${commands[@]}"; do
+        check "$prefix/bin/$command can be run" test -x "$package/bin/$command"
+        check "the $command command in $desktop/bin links to $prefix/bin/$command" \
+            test "$(readlink "$shared/bin/$command")" = "$prefix/bin/$command"
+    done
+    local entry="$shared/share/applications/$app_id.desktop"
+    check "the menu entry is installed" test -f "$entry"
+    check "the menu entry passes desktop-file-validate" desktop-file-validate "$entry"
+    check "the menu entry starts the tillwise command" grep -qx 'Exec=tillwise' "$entry"
+    local metainfo="$shared/share/metainfo/$app_id.metainfo.xml"
+    check "the AppStream data passes appstreamcli validate" appstreamcli validate --no-net "$metainfo"
+    local size
+    for size in "${icon_sizes[@]}"; do
+        check "the ${size}x${size} icon is a ${size}x${size} PNG" \
+            test "$(png_size "$shared/share/icons/hicolor/${size}x${size}/apps/$app_id.png")" = "${size}x${size}"
+    done
+    check "the scalable icon is installed" test -s "$shared/share/icons/hicolor/scalable/apps/$app_id.svg"
+    check "the terms of use are installed" test -s "$shared/share/doc/tillwise/copyright"
+}
+
+tree() {
+    local prefix root
+    prefix="$(cache_value CMAKE_INSTALL_PREFIX)"
+    root="$work/root"
+    local desktop="/usr/local"
+    local first second
+    DESTDIR="$root" cmake --install "$build" >"$work/install1.txt" 2>&1; first=$?
+    check "cmake --install into DESTDIR succeeds" test "$first" -eq 0
+    DESTDIR="$root" cmake --install "$build" >"$work/install2.txt" 2>&1; second=$?
+    check "installing a second time over it succeeds" test "$second" -eq 0
+    [ "$first" -eq 0 ] || sed 's/^/  install: /' "$work/install1.txt" | tail -n 20 >&2
+    check_tree "$root" "$prefix" "$desktop"
+    check "nothing is installed outside the prefix and $desktop" \
+        test -z "$(cd "$root" && find . \( -type f -o -type l \) | grep -v -e "^\./${prefix#/}/" -e "^\./${desktop#/}/")"
+    expect_program "the installed program starts and finds its resources" "$found_all" \
+        probe "$root$prefix/bin/tillwise"
+
+    # Another prefix, with a space in its name, installed for real (no
+    # DESTDIR), its desktop files in a folder of the test's own.
+    local other="$work/elsewhere/Tillwise Folder" own_desktop="$work/desktop"
+    TILLWISE_DESKTOP_PREFIX="$own_desktop" cmake --install "$build" --prefix "$other" >"$work/install3.txt" 2>&1
+    check "cmake --install into another prefix succeeds" test $? -eq 0
+    check_tree "" "$other" "$own_desktop"
+    expect_program "the program starts through the tillwise command on the PATH" "$found_all" \
+        probe "$own_desktop/bin/tillwise"
+
+    # The key file beside Tillwise.app switches the score report on.
+    printf 'Our school\nCLASS4B\n' >"$other/TallyportKeyFile"
+    local line status
+    line="$(in_private_network env TILLWISE_FIRST_PAINT_PROBE=1 QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 \
+        timeout 60 "$own_desktop/bin/tillwise" 2>>"$work/program-stderr.txt")"; status=$?
+    if [ "$status" -eq 2 ] && [ -z "$line" ]; then
+        skipped="no private network namespace for the key-file check"
+    elif [ "$status" -eq 0 ] && [ "$line" = "tillwise-first-paint window=Welcome backdrop=yes store=yes tallyport=on" ]; then
+        pass "the installed program finds the key file beside Tillwise.app"
+    else
+        fail "the installed program with a key file: exit $status, said '$line'"
+    fi
+}
+
+package() {
+    local out="$work/package"
+    (cd "$build" && cpack -G DEB -B "$out" >"$work/cpack.txt" 2>&1)
+    local debs=("$out"/tillwise_*.deb)
+    if [ ! -f "${debs[0]}" ]; then
+        fail "cpack -G DEB builds a package"
+        sed 's/^/  cpack: /' "$work/cpack.txt" | tail -n 30 >&2
+        return
+    fi
+    local deb="${debs[0]}"
+    pass "cpack -G DEB builds $(basename "$deb")"
+    local arch
+    arch="$(dpkg --print-architecture)"
+    check "the package is named tillwise_${version}_$arch.deb" test "$(basename "$deb")" = "tillwise_${version}_$arch.deb"
+    check "its Package field is tillwise" test "$(dpkg-deb -f "$deb" Package)" = tillwise
+    check "its Version field is $version" test "$(dpkg-deb -f "$deb" Version)" = "$version"
+    check "its Architecture field is $arch" test "$(dpkg-deb -f "$deb" Architecture)" = "$arch"
+    local depends recommends dependency
+    depends="$(dpkg-deb -f "$deb" Depends)"
+    recommends="$(dpkg-deb -f "$deb" Recommends)"
+    for dependency in libqt6core6 libqt6gui6 libqt6widgets6 libqt6multimedia6 libqt6texttospeech6 \
+                      libqt6printsupport6 libzip4 qt6-qpa-plugins fonts-liberation2; do
+        check "it depends on $dependency" grep -q "\\b$dependency\\b" <<<"$depends"
+    done
+    check "it recommends the flite voice" grep -q '\blibflite1\b' <<<"$recommends"
+
+    local contents
+    contents="$(dpkg-deb -c "$deb" | awk '{ $1=$2=$3=$4=$5=""; sub(/^ +/, ""); print }')"
+    local name missing=0
+    for name in "${resource_names[@]}"; do
+        grep -qx "./opt/tillwise/Tillwise.app/Contents/Resources/$name" <<<"$contents" || {
+            echo "  not in the package: $name" >&2; missing=1; }
+    done
+    check "it holds every resource under /opt/tillwise/Tillwise.app" test "$missing" -eq 0
+    check "it holds the program" grep -qx './opt/tillwise/Tillwise.app/Contents/MacOS/Tillwise' <<<"$contents"
+    check "it links /opt/tillwise/bin/tillwise into the package" \
+        grep -qx './opt/tillwise/bin/tillwise -> ../Tillwise.app/Contents/MacOS/Tillwise' <<<"$contents"
+    local command
+    for command in "${commands[@]}"; do
+        check "it puts the $command command in /usr/bin" \
+            grep -qx "./usr/bin/$command -> /opt/tillwise/bin/$command" <<<"$contents"
+    done
+    for command in "${commands[@]:1}"; do
+        check "it holds /opt/tillwise/bin/$command" grep -qx "./opt/tillwise/bin/$command" <<<"$contents"
+    done
+    check "it installs the menu entry under /usr/share" grep -qx "./usr/share/applications/$app_id.desktop" <<<"$contents"
+    check "it installs the AppStream data under /usr/share" grep -qx "./usr/share/metainfo/$app_id.metainfo.xml" <<<"$contents"
+    check "it installs the 48x48 icon" grep -qx "./usr/share/icons/hicolor/48x48/apps/$app_id.png" <<<"$contents"
+    check "it installs nothing under /usr/local" test -z "$(grep '^\./usr/local' <<<"$contents")"
+
+    local root="$work/unpacked"
+    dpkg-deb -x "$deb" "$root"
+    check "the unpacked menu entry passes desktop-file-validate" \
+        desktop-file-validate "$root/usr/share/applications/$app_id.desktop"
+    check "the unpacked AppStream data passes appstreamcli validate" \
+        appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml"
+    expect_program "the packaged program starts and finds its resources" "$found_all" \
+        probe "$root/opt/tillwise/bin/tillwise"
+}
+
+case "$mode" in
+    tree) tree ;;
+    package) package ;;
+    *) echo "usage: $0 tree|package BUILD_DIR" >&2; exit 2 ;;
+esac
+
+if [ "$failures" -gt 0 ]; then
+    echo "$failures check(s) failed" >&2
+    exit 1
+fi
+if [ -n "$skipped" ]; then
+    echo "SKIP: $skipped; every other check passed" >&2
+    exit 77
+fi
+echo "all checks passed"
