@@ -151,9 +151,11 @@ private slots:
         Media::preloadSounds();
         const std::shared_ptr<Sound> beep = Media::myBeep();
         QVERIFY(beep);
-        beep->play();
         // The wait every drill makes for a sound: until it ends, bounded.
-        waitUntilFinished(beep.get());
+        QObject context;
+        bool ended = false;
+        playThen(beep, &context, [&ended] { ended = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(ended, kLongestSoundWaitMs + 1000);
         const QList<LoudStretch> heard = take.finish();
         const int expected = totalLoudMs(loudStretchesOfFile(QDir(resourcesDir()).filePath(QStringLiteral("myBeep.wav"))));
         QVERIFY2(aboutAsLong(totalLoudMs(heard), expected),

@@ -100,6 +100,11 @@ check_tree() {
     local command
     for command in "${commands[@]}"; do
         check "$prefix/bin/$command can be run" test -x "$package/bin/$command"
+        # A package installed straight into the desktop's folder (a prefix
+        # of /usr/local) has its own bin folder on the PATH already.
+        if [ "$(realpath -m "$prefix/bin")" = "$(realpath -m "$desktop/bin")" ]; then
+            continue
+        fi
         check "the $command command in $desktop/bin links to $prefix/bin/$command" \
             test "$(readlink "$shared/bin/$command")" = "$prefix/bin/$command"
     done
