@@ -1,11 +1,10 @@
-# In the sanitizer build every finding ends the test that made it. Allocation
-# stacks are unwound in full, so a leak that stays inside a third-party library
-# matches its suppression even when it passes through code built without
-# frame pointers.
+# In the sanitizer build every finding ends the test that made it, and leaks
+# are reported except those inside the third-party libraries named in the
+# suppressions file.
 set(TILLWISE_SANITIZER_ENVIRONMENT "")
 if(TILLWISE_SANITIZE)
     set(TILLWISE_SANITIZER_ENVIRONMENT
-        "ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:fast_unwind_on_malloc=0"
+        "ASAN_OPTIONS=halt_on_error=1:detect_leaks=1"
         "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizer/lsan.supp"
         "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
 endif()
