@@ -92,7 +92,11 @@ e2e_step() {
 }
 
 # The id of the visible window with exactly this title, or nothing.
-e2e_window_id() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
+e2e_window_id() {
+    local pattern
+    pattern="$(printf '%s' "$1" | sed 's/[][().*+?^$|\\{}]/\\&/g')"
+    xdotool search --onlyvisible --name "^$pattern\$" 2>/dev/null | head -n 1
+}
 
 # e2e_wait_window TITLE: waits for the window; false if it never comes.
 e2e_wait_window() {
@@ -262,6 +266,82 @@ e2e_expect_drawn() {
         sleep 0.5
     done
     e2e_fail "$what is blank"
+}
+
+# e2e_is_drawn TITLE LEFT TOP WIDTH HEIGHT: true when the rectangle is not
+# one flat colour at this moment (a control is shown there). Checks once.
+e2e_is_drawn() {
+    local title="$1" left="$2" top="$3" width="$4" height="$5"
+    local WINDOW X Y WIDTH HEIGHT SCREEN spread
+    e2e_capture "$title" || return 1
+    spread="$(convert "$E2E_ARTIFACTS/.capture.png" \
+        -crop "${width}x${height}+$((X + left))+$((Y + ${E2E_MENU_HEIGHT[$title]:-0} + top))" \
+        +repage -colorspace gray -format '%[fx:int(standard_deviation*1000)]' info:)"
+    [ "${spread:-0}" -gt 20 ]
+}
+
+# e2e_is_shown TITLE NAME: e2e_is_drawn for a control of the design table.
+e2e_is_shown() {
+    local left top width height
+    read -r left top width height <<<"${E2E_CONTROL[$1/$2]}"
+    e2e_is_drawn "$1" "$left" "$top" "$width" "$height"
+}
+
+# e2e_play_round TITLE CARDS ANSWER OK CONTINUE: answers the drill window's
+# questions until the results window opens, at most ten times.
+#   CARDS     a control of the design table whose pixels change with each
+#             new question (the card area)
+#   ANSWER    a command that gives an answer (called with the question's
+#             number, so it can vary its answers)
+#   OK        the control that is shown when the answer was wrong
+#   CONTINUE  a command that goes on from the correct answer
+# Every answer is either right (the next question's cards come after the
+# sound) or wrong (OK shows the correct answer); both are waited for, and
+# the first of each kind is photographed. Sets E2E_RIGHT and E2E_WRONG.
+e2e_play_round() {
+    local title="$1" cards="$2" answer="$3" ok="$4" continue_with="$5"
+    local left top width height
+    read -r left top width height <<<"${E2E_CONTROL[$title/$cards]}"
+    E2E_RIGHT=0
+    E2E_WRONG=0
+    local question before outcome i
+    for question in $(seq 1 10); do
+        before="$(e2e_region "$title" "$left" "$top" "$width" "$height")"
+        "$answer" "$question"
+        outcome=""
+        for i in $(seq 1 $((E2E_WAIT_SECONDS * 4))); do
+            if [ -n "$(e2e_window_id Results)" ]; then outcome=right-last; break; fi
+            if e2e_is_shown "$title" "$ok"; then outcome=wrong; break; fi
+            if [ "$(e2e_region "$title" "$left" "$top" "$width" "$height")" != "$before" ]; then outcome=right; break; fi
+            sleep 0.2
+        done
+        case "$outcome" in
+            right | right-last)
+                E2E_RIGHT=$((E2E_RIGHT + 1))
+                [ "$E2E_RIGHT" -eq 1 ] && [ "$outcome" = right ] && e2e_shot "right-answer"
+                ;;
+            wrong)
+                E2E_WRONG=$((E2E_WRONG + 1))
+                [ "$E2E_WRONG" -eq 1 ] && e2e_shot "wrong-answer"
+                "$continue_with"
+                for i in $(seq 1 $((E2E_WAIT_SECONDS * 4))); do
+                    [ -n "$(e2e_window_id Results)" ] && break
+                    e2e_is_shown "$title" "$ok" || break
+                    sleep 0.2
+                done
+                ;;
+            *)
+                e2e_fail "answer $question: neither new cards nor the correct answer within $E2E_WAIT_SECONDS s"
+                return 1
+                ;;
+        esac
+        [ -n "$(e2e_window_id Results)" ] && break
+    done
+    if [ "$question" -eq 10 ] && [ $((E2E_RIGHT + E2E_WRONG)) -eq 10 ]; then
+        e2e_pass "ten answers given ($E2E_RIGHT right, $E2E_WRONG wrong)"
+    else
+        e2e_fail "the round took $((E2E_RIGHT + E2E_WRONG)) answers, not ten"
+    fi
 }
 
 # e2e_shot NAME: a screenshot of the whole screen for the artifacts.

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # The main flow of the real program on a real X server, driven with real
 # clicks and keys: the welcome window, Return, the exercise selection window,
-# a category and a drill, Begin, End This Round, the help and About windows
-# from the keyboard and the menu bar, and Ctrl+Q.
+# a whole round of Identify Coins answered with the mouse, the results window
+# and its name field, Again, a drill left with End This Round, the help and
+# About windows from the keyboard and the menu bar, a whole round of Add Money
+# answered with the keyboard, and Quit from the results window.
 #
 #   main_flow.sh PROGRAM ARTIFACTS_DIR
 #
-# Screenshots of every step land in ARTIFACTS_DIR. To go further (the
-# answers of a round, the results window, Again), add the drill windows'
-# controls to the tables below and steps in the same way.
+# Screenshots of every step land in ARTIFACTS_DIR. The cards are drawn at
+# random, so the answers are sometimes right and sometimes wrong; the round
+# waits for whichever comes and goes on from it.
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 # shellcheck source=e2e.sh
@@ -29,6 +31,50 @@ e2e_control "Exercise Selection" RadioButton7 250 83 215 20
 e2e_control "Exercise Selection" RadioButton8 250 110 215 20
 e2e_control "Exercise Selection" PushButton1 63 154 375 20
 # (Begin is shown under the group boxes once a drill is chosen.)
+e2e_control "Tillwise - Identify Coins" canvasCountCoins 11 9 450 350
+e2e_control "Tillwise - Identify Coins" BevelButton1 516 41 64 64
+e2e_control "Tillwise - Identify Coins" BevelButton2 580 41 64 64
+e2e_control "Tillwise - Identify Coins" StaticText4 476 239 275 38
+e2e_control "Tillwise - Identify Coins" BevelButton10 516 282 192 32
+add_money="Tillwise - Add Money (less than a dollar)"
+e2e_control "$add_money" Rectangle2 2 42 948 356
+e2e_control "$add_money" EditField1 130 411 28 28
+e2e_control "$add_money" PushButton2 774 409 69 35
+e2e_control "Results" StaticText1 65 71 378 24
+e2e_control "Results" StaticText2 65 95 378 47
+e2e_control "Results" BevelButton1 107 152 64 22
+e2e_control "Results" BevelButton2 220 152 64 22
+e2e_control "Results" BevelButton3 334 152 64 22
+e2e_control "Results" EditField1 108 234 290 22
+
+# Identify Coins: the "1" and "2" buttons in turn, so some answers are right.
+identify_answer() {
+    if [ $(($1 % 2)) -eq 1 ]; then
+        e2e_click_control "Tillwise - Identify Coins" BevelButton1
+    else
+        e2e_click_control "Tillwise - Identify Coins" BevelButton2
+    fi
+}
+identify_continue() { e2e_click_control "Tillwise - Identify Coins" BevelButton10; }
+
+# Add Money from the keyboard alone: the focus is in the dollar field, a
+# digit there and Return answer, and Return goes on from a wrong answer.
+# 0 then 7 (70 cents) or 1 (one dollar) in turn.
+add_answer() {
+    if [ $(($1 % 2)) -eq 1 ]; then
+        e2e_key "$add_money" 0 7 Return
+    else
+        e2e_key "$add_money" 1 Return
+    fi
+}
+add_continue() { e2e_key "$add_money" Return; }
+
+# expect_results SCORE_RIGHT: the results window of a finished round.
+expect_results() {
+    e2e_expect_window "Results" 498 187
+    e2e_expect_drawn "Results" 65 71 378 24 "the score line"
+    e2e_expect_drawn "Results" 65 95 378 47 "the practice line"
+}
 
 e2e_start "$program"
 
@@ -43,6 +89,35 @@ e2e_key "Welcome" Return
 e2e_expect_window "Exercise Selection" 503 185
 e2e_expect_gone "Welcome"
 e2e_shot selection
+
+e2e_step "Identify Currency, Heads Up Coins, Begin"
+e2e_click_control "Exercise Selection" RadioButton1
+e2e_click_control "Exercise Selection" RadioButton5
+e2e_expect_drawn "Exercise Selection" 63 154 375 20 "Begin"
+e2e_click_control "Exercise Selection" PushButton1
+e2e_expect_window "Tillwise - Identify Coins" 755 400
+e2e_expect_gone "Exercise Selection"
+e2e_expect_drawn "Tillwise - Identify Coins" 11 9 450 350 "the coin card"
+e2e_shot identify-coins
+
+e2e_step "a round of Identify Coins with the mouse"
+e2e_play_round "Tillwise - Identify Coins" canvasCountCoins identify_answer BevelButton10 identify_continue
+expect_results
+e2e_expect_gone "Tillwise - Identify Coins"
+e2e_shot results
+
+e2e_step "Print asks for a name on the results window"
+e2e_click_control "Results" BevelButton1
+e2e_expect_window "Results" 498 306
+e2e_key "Results" A d a
+e2e_expect_drawn "Results" 108 234 290 22 "the typed name"
+e2e_shot results-name
+
+e2e_step "Again goes back to the selection"
+e2e_click_control "Results" BevelButton2
+e2e_expect_window "Exercise Selection" 503 185
+e2e_expect_gone "Results"
+e2e_shot again
 
 e2e_step "choosing \" Total Coins\" shows its drills"
 drills="$(e2e_region "Exercise Selection" 250 31 215 99)"
@@ -84,8 +159,24 @@ e2e_expect_window "About" 455 271
 e2e_expect_drawn "About" 2 0 445 72 "the title banner"
 e2e_shot about
 
-e2e_step "Ctrl+Q quits"
-e2e_key "Exercise Selection" ctrl+q
+e2e_step "Add Money, Less Than A Dollar, Begin"
+e2e_click_control "Exercise Selection" RadioButton3
+e2e_click_control "Exercise Selection" RadioButton5
+e2e_click_control "Exercise Selection" PushButton1
+e2e_expect_window "$add_money" 953 455
+e2e_expect_gone "Exercise Selection"
+e2e_expect_drawn "$add_money" 5 45 450 350 "the left card"
+e2e_expect_drawn "$add_money" 497 45 450 350 "the right card"
+e2e_shot add-money
+
+e2e_step "a round of Add Money from the keyboard"
+e2e_play_round "$add_money" Rectangle2 add_answer PushButton2 add_continue
+expect_results
+e2e_expect_gone "$add_money"
+e2e_shot add-money-results
+
+e2e_step "Quit on the results window ends the program"
+e2e_click_control "Results" BevelButton3
 e2e_expect_exit 10
 
 e2e_finish
