@@ -13,10 +13,53 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
+#include <QTimer>
+
+#include <functional>
 
 namespace {
 constexpr int kOldestSupportedSystem = 0x1070; // 10.7.0
+
+// Runs `work` once, a turn of the event loop after the first paint of any
+// widget, so the painted frame reaches the screen first.
+class AfterFirstPaint final : public QObject
+{
+public:
+    explicit AfterFirstPaint(std::function<void()> work)
+        : QObject(QCoreApplication::instance())
+        , m_work(std::move(work))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!m_done && event->type() == QEvent::Paint && watched->isWidgetType()) {
+            m_done = true;
+            QCoreApplication::instance()->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] { QTimer::singleShot(0, this, [this] { finish(); }); });
+        }
+        return false;
+    }
+
+private:
+    void finish()
+    {
+        m_work();
+        deleteLater();
+    }
+
+    std::function<void()> m_work;
+    bool m_done = false;
+};
+
+void runAfterFirstPaint(std::function<void()> work)
+{
+    new AfterFirstPaint(std::move(work));
 }
+} // namespace
 
 QString versionTooOldMessage()
 {
@@ -45,9 +88,11 @@ bool app::start()
 
     if (!Event_Open())
         return false;
-    // Every sound is read and decoded before the first window shows, so the
-    // first press of a button plays at once rather than loading first.
-    Media::preloadSounds();
+    // Every sound is read and decoded, and the sound system opened, as soon
+    // as the welcome window is on the screen: early enough that the first
+    // press of a button plays at once, late enough not to hold that window
+    // back.
+    runAfterFirstPaint([] { Media::preloadSounds(); });
     return Windows::show(WindowKind::Welcome) != nullptr;
 }
 

@@ -20,7 +20,16 @@ QtSpeech::QtSpeech(QObject *parent)
 {
     m_watchdog.setSingleShot(true);
     connect(&m_watchdog, &QTimer::timeout, this, &QtSpeech::onWatchdog);
+}
 
+// Chosen with the first text rather than with the program: asking for the
+// audio outputs and the speech plugins loads libraries and talks to the
+// sound server, which would hold back the first window for nothing.
+void QtSpeech::chooseEngine()
+{
+    if (m_engineChosen)
+        return;
+    m_engineChosen = true;
     // Without an audio output flite reports an error for every text; staying
     // silent is the honest behaviour there.
     if (QMediaDevices::audioOutputs().isEmpty())
@@ -44,10 +53,17 @@ QtSpeech::QtSpeech(QObject *parent)
     connect(m_flite, &FliteVoice::finished, this, &QtSpeech::onFinished);
 }
 
+QString QtSpeech::engineName()
+{
+    chooseEngine();
+    return m_engineName;
+}
+
 QtSpeech::~QtSpeech() = default;
 
 void QtSpeech::speak(const QString &text)
 {
+    chooseEngine();
     if ((m_engine == nullptr && m_flite == nullptr) || text.isEmpty())
         return;
     m_queue.append(text);

@@ -23,11 +23,12 @@ public:
 
     void speak(const QString &text) override;
     // The voice in use, or empty when the program stays silent.
-    QString engineName() const { return m_engineName; }
+    QString engineName();
     // True while a text is being spoken or waits for its turn.
     bool isBusy() const { return m_speaking || !m_queue.isEmpty(); }
 
 private:
+    void chooseEngine();
     void startNext();
     void onStateChanged();
     void onFinished();
@@ -36,6 +37,7 @@ private:
     QTextToSpeech *m_engine = nullptr;
     FliteVoice *m_flite = nullptr;
     QString m_engineName;
+    bool m_engineChosen = false;
     QStringList m_queue;
     bool m_speaking = false;
     QTimer m_watchdog;

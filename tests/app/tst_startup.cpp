@@ -87,15 +87,20 @@ private slots:
     void startUpLoadsEverySoundAndPlaysNone()
     {
         // A sound loaded only when first played was lost when the pupil
-        // pressed Begin at once, so start-up readies all of them.
+        // pressed Begin at once, so start-up readies all of them, as soon as
+        // the welcome window has been painted.
         TestSession session;
         QVERIFY(session.start());
-        QStringList loaded;
-        for (const QString &path : std::as_const(session.fakes.audio->loaded))
-            loaded.append(QFileInfo(path).fileName());
-        loaded.sort();
-        QCOMPARE(loaded, (QStringList{QStringLiteral("CorrectAnswer.wav"), QStringLiteral("NextCard.wav"),
-                                      QStringLiteral("WrongAnswer.wav"), QStringLiteral("chime.wav"), QStringLiteral("myBeep.wav")}));
+        const auto loaded = [&session] {
+            QStringList names;
+            for (const QString &path : std::as_const(session.fakes.audio->loaded))
+                names.append(QFileInfo(path).fileName());
+            names.sort();
+            return names;
+        };
+        QTRY_COMPARE(loaded(), (QStringList{QStringLiteral("CorrectAnswer.wav"), QStringLiteral("NextCard.wav"),
+                                            QStringLiteral("WrongAnswer.wav"), QStringLiteral("chime.wav"),
+                                            QStringLiteral("myBeep.wav")}));
         QVERIFY(session.played().isEmpty());
     }
 
