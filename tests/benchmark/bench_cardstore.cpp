@@ -4,12 +4,12 @@
 
 #include "cards/cardpicturestore.h"
 #include "fakeservices.h"
+#include "storeentry.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 
-#include <zip.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -21,24 +21,6 @@ double medianMicroseconds(std::vector<qint64> nanoseconds)
 {
     std::sort(nanoseconds.begin(), nanoseconds.end());
     return double(nanoseconds[nanoseconds.size() / 2]) / 1000.0;
-}
-
-QByteArray entryBytes(const QString &store, const char *name)
-{
-    int error = 0;
-    zip_t *archive = zip_open(QFile::encodeName(store).constData(), ZIP_RDONLY, &error);
-    if (archive == nullptr)
-        return {};
-    QByteArray bytes;
-    if (zip_file_t *file = zip_fopen(archive, name, 0)) {
-        char chunk[65536];
-        zip_int64_t got;
-        while ((got = zip_fread(file, chunk, sizeof chunk)) > 0)
-            bytes.append(chunk, qsizetype(got));
-        zip_fclose(file);
-    }
-    zip_discard(archive);
-    return bytes;
 }
 
 } // namespace
@@ -62,7 +44,7 @@ int main(int argc, char *argv[])
     int pictures = 0;
     for (int i = 0; i < kRounds; ++i) {
         const int card = 1 + i % 50;
-        const QByteArray bytes = entryBytes(store, qPrintable(QStringLiteral("p%1.bmp").arg(card)));
+        const QByteArray bytes = readStoreEntry(store, QStringLiteral("p%1.bmp").arg(card));
 
         timer.start();
         const QImage decoded = QImage::fromData(bytes, "BMP");

@@ -7,13 +7,12 @@
 #include "app/sessionstate.h"
 #include "cards/cardpicturestore.h"
 #include "drills/drillwindow.h"
+#include "storeentry.h"
 #include "testsession.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 
-#include <zip.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -25,24 +24,6 @@ double medianMicroseconds(std::vector<qint64> nanoseconds)
 {
     std::sort(nanoseconds.begin(), nanoseconds.end());
     return double(nanoseconds[nanoseconds.size() / 2]) / 1000.0;
-}
-
-QByteArray entryBytes(const QString &store, int card)
-{
-    int error = 0;
-    zip_t *archive = zip_open(QFile::encodeName(store).constData(), ZIP_RDONLY, &error);
-    if (archive == nullptr)
-        return {};
-    QByteArray bytes;
-    if (zip_file_t *file = zip_fopen(archive, qPrintable(QStringLiteral("p%1.bmp").arg(card)), 0)) {
-        char chunk[65536];
-        zip_int64_t got;
-        while ((got = zip_fread(file, chunk, sizeof chunk)) > 0)
-            bytes.append(chunk, qsizetype(got));
-        zip_fclose(file);
-    }
-    zip_discard(archive);
-    return bytes;
 }
 
 } // namespace
@@ -81,8 +62,8 @@ int main(int argc, char *argv[])
         drill->continueStep();
         step.push_back(timer.nsecsElapsed());
 
-        const QByteArray left = entryBytes(store, mGlobals.iCard1Num);
-        const QByteArray right = entryBytes(store, mGlobals.iCard2Num);
+        const QByteArray left = readStoreEntry(store, QStringLiteral("p%1.bmp").arg(mGlobals.iCard1Num));
+        const QByteArray right = readStoreEntry(store, QStringLiteral("p%1.bmp").arg(mGlobals.iCard2Num));
         timer.start();
         const QImage a = QImage::fromData(left, "BMP");
         const QImage b = QImage::fromData(right, "BMP");

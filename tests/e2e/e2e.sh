@@ -12,6 +12,9 @@
 
 set -u
 
+# shellcheck source=../shell/processes.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../shell/processes.sh"
+
 E2E_FAILURES=0
 E2E_STEP=0
 E2E_STEP_NAME=""
@@ -56,21 +59,10 @@ e2e_setup() {
     rm -f "$fdfile"
 }
 
-# Stops a process this script started, by its id, and only while it is still
-# that program: an id whose process has ended may already belong to another.
-e2e_stop() {
-    local pid="$1" name="$2"
-    [ -n "$pid" ] || return 0
-    if [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "$name" ]; then
-        kill "$pid" 2>/dev/null
-    fi
-    wait "$pid" 2>/dev/null
-}
-
 e2e_cleanup() {
     rm -f "$E2E_ARTIFACTS/.capture.png"
-    [ -n "$E2E_PROGRAM_PID" ] && e2e_stop "$E2E_PROGRAM_PID" "$(basename "$E2E_PROGRAM" | cut -c1-15)"
-    e2e_stop "$E2E_XVFB_PID" Xvfb
+    [ -n "$E2E_PROGRAM_PID" ] && stop_started "$E2E_PROGRAM_PID" "$(basename "$E2E_PROGRAM" | cut -c1-15)"
+    stop_started "$E2E_XVFB_PID" Xvfb
 }
 
 # e2e_start PROGRAM [ARGS...]: starts the program; its output goes to the

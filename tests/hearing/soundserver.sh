@@ -12,6 +12,9 @@
 # itself. Exits with the command's status, or 77 when no server can start.
 set -u
 
+# shellcheck source=../shell/processes.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../shell/processes.sh"
+
 record=""
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -39,19 +42,9 @@ runtime="$(mktemp -d "${TMPDIR:-/tmp}/tillwise-sound.XXXXXX")"
 chmod 0700 "$runtime"
 server_pid=""
 recorder_pid=""
-# Stops a process this script started, by its id, and only while it is still
-# that program: an id whose process has ended may already belong to another.
-stop() {
-    local pid="$1" name="$2"
-    [ -n "$pid" ] || return 0
-    if [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "$name" ]; then
-        kill "$pid" 2>/dev/null
-    fi
-    wait "$pid" 2>/dev/null
-}
 cleanup() {
-    stop "$recorder_pid" parec
-    stop "$server_pid" pulseaudio
+    stop_started "$recorder_pid" parec
+    stop_started "$server_pid" pulseaudio
     rm -rf "$runtime"
 }
 trap cleanup EXIT
