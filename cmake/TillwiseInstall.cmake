@@ -7,6 +7,7 @@
 #    the same way in both:
 #
 #      <prefix>/Tillwise.app/Contents/MacOS/Tillwise
+#      <prefix>/Tillwise.app/Contents/PlugIns/libtillwise-devices.so
 #      <prefix>/Tillwise.app/Contents/Resources/...
 #      <prefix>/bin/tillwise          -> ../Tillwise.app/Contents/MacOS/Tillwise
 #      <prefix>/bin/tillwise-listen   (once that tool is part of the build)
@@ -24,6 +25,8 @@ set(TILLWISE_DESKTOP_PREFIX "/usr/local" CACHE PATH
     "Where the tillwise command, the menu entry, the icons and the AppStream data are installed")
 
 install(TARGETS Tillwise RUNTIME DESTINATION ${TILLWISE_INSTALL_EXECUTABLE_DIR})
+# Sound, speech and printing, loaded by the program once its first window shows.
+install(TARGETS tillwise_devices LIBRARY DESTINATION Tillwise.app/Contents/PlugIns)
 # The pictures, sounds, help texts and card store are installed by the rules
 # beside the ones that make them, in tools/.
 

@@ -1,6 +1,7 @@
 #include "app/app.h"
 #include "app/applicationscope.h"
 #include "app/firstpaintprobe.h"
+#include "platform/devicesloader.h"
 #include "platform/qtservices.h"
 #include "registerwindows.h"
 
@@ -48,7 +49,7 @@ int main(int argc, char *argv[])
 
     FirstPaintProbe::installIfAsked();
     app tillwise;
-    if (!tillwise.start())
+    if (!tillwise.start(installDevicesLibrary))
         return 0;
     return application.exec();
 }

@@ -15,28 +15,34 @@
 #include <QDir>
 #include <QEvent>
 #include <QTimer>
+#include <QWidget>
 
 #include <functional>
 
 namespace {
 constexpr int kOldestSupportedSystem = 0x1070; // 10.7.0
 
-// Runs `work` once, a turn of the event loop after the first paint of any
-// widget, so the painted frame reaches the screen first.
+// Runs `work` once, a turn of the event loop after the window's first paint,
+// so the painted frame reaches the screen first. Belongs to the window: if
+// it goes before it is painted, nothing runs.
 class AfterFirstPaint final : public QObject
 {
 public:
-    explicit AfterFirstPaint(std::function<void()> work)
-        : QObject(QCoreApplication::instance())
+    AfterFirstPaint(QWidget *window, std::function<void()> work)
+        : QObject(window)
+        , m_window(window)
         , m_work(std::move(work))
     {
+        // Paint events go to the widgets inside the window; the application
+        // sees them all.
         QCoreApplication::instance()->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (!m_done && event->type() == QEvent::Paint && watched->isWidgetType()) {
+        if (!m_done && event->type() == QEvent::Paint && watched->isWidgetType()
+            && static_cast<QWidget *>(watched)->window() == m_window) {
             m_done = true;
             QCoreApplication::instance()->removeEventFilter(this);
             QTimer::singleShot(0, this, [this] { QTimer::singleShot(0, this, [this] { finish(); }); });
@@ -51,14 +57,11 @@ private:
         deleteLater();
     }
 
+    QWidget *m_window;
     std::function<void()> m_work;
     bool m_done = false;
 };
 
-void runAfterFirstPaint(std::function<void()> work)
-{
-    new AfterFirstPaint(std::move(work));
-}
 } // namespace
 
 QString versionTooOldMessage()
@@ -73,7 +76,7 @@ app::app(QObject *parent)
 {
 }
 
-bool app::start()
+bool app::start(std::function<void()> afterFirstPaint)
 {
     Menu &menu = Menu::instance();
     connect(menu.item(QStringLiteral("FileQuit")), &QAction::triggered, this, &app::_FileQuit_Action);
@@ -92,8 +95,15 @@ bool app::start()
     // as the welcome window is on the screen: early enough that the first
     // press of a button plays at once, late enough not to hold that window
     // back.
-    runAfterFirstPaint([] { Media::preloadSounds(); });
-    return Windows::show(WindowKind::Welcome) != nullptr;
+    TillwiseWindow *welcome = Windows::show(WindowKind::Welcome);
+    if (welcome == nullptr)
+        return false;
+    new AfterFirstPaint(welcome, [afterFirstPaint = std::move(afterFirstPaint)] {
+        if (afterFirstPaint)
+            afterFirstPaint();
+        Media::preloadSounds();
+    });
+    return true;
 }
 
 bool app::Event_Open()

@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class Menu;
 
 // The application object: start-up, the application-level menu commands and
@@ -14,8 +16,10 @@ public:
 
     // Runs the whole start-up: the menu bar and its commands, the opening
     // step, then the welcome window. False when the program is quitting
-    // instead (too old a system); no window is open then.
-    bool start();
+    // instead (too old a system); no window is open then. Once the welcome
+    // window is painted, `afterFirstPaint` runs (the program loads its
+    // sound, speech and printing there), then every sound is loaded.
+    bool start(std::function<void()> afterFirstPaint = {});
 
     bool Event_Open();
     void Event_EnableMenuItems(Menu &menu);

@@ -107,6 +107,9 @@ QByteArray ReadMeFirstMac8() { return text(QStringLiteral("ReadMeFirstMac8.txt")
 
 void preloadSounds()
 {
+    // Through the audio service installed now: a sound tried before it came
+    // (a silent stand-in's) is tried again.
+    cache().sounds.clear();
     for (const auto accessor : {&CorrectAnswer, &WrongAnswer, &myBeep, &NextCard, &chime})
         accessor();
 }

@@ -42,8 +42,9 @@ QByteArray ReadMeFirst6();
 QByteArray ReadMeFirst7();
 QByteArray ReadMeFirstMac8();
 
-// Loads every sound now, so none is read from disk on the first press of a
-// button.
+// Loads every sound now through the installed audio service, so none is
+// read from disk on the first press of a button. Sounds loaded before, by
+// an earlier service, are loaded again.
 void preloadSounds();
 
 // Plays the sound if it loaded; a missing sound simply stays silent.

@@ -1,9 +1,5 @@
 #include "platform/qtservices.h"
 
-#include "platform/qtaudioservice.h"
-#include "platform/qtprintservice.h"
-#include "platform/qtspeech.h"
-
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDate>
@@ -75,10 +71,7 @@ public:
 std::unique_ptr<Services> makeQtServices()
 {
     auto s = std::make_unique<Services>();
-    s->audio = std::make_unique<QtAudioService>();
-    s->speech = std::make_unique<QtSpeech>();
     s->messageBox = std::make_unique<QtMessageBox>();
-    s->printing = std::make_unique<QtPrintService>();
     s->system = std::make_unique<QtSystemServices>();
     s->random = std::make_unique<QtRandomSource>();
     s->files = std::make_unique<QtFileLocations>();
