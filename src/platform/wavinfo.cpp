@@ -1,5 +1,7 @@
 #include "platform/wavinfo.h"
 
+#include <limits>
+
 #include <QtEndian>
 
 namespace {
@@ -34,6 +36,13 @@ Chunks findChunks(const QByteArray &bytes)
     return found;
 }
 
+// A header may claim a rate of one byte a second: the length in
+// milliseconds then passes what an int holds, and is held at its largest.
+int clampedMs(qint64 ms)
+{
+    return int(qMin<qint64>(ms, std::numeric_limits<int>::max()));
+}
+
 } // namespace
 
 int wavLengthMs(const QByteArray &bytes)
@@ -44,7 +53,7 @@ int wavLengthMs(const QByteArray &bytes)
     const quint32 byteRate = qFromLittleEndian<quint32>(chunks.format + 8);
     if (byteRate == 0)
         return -1;
-    return int(chunks.dataSize * 1000 / byteRate);
+    return clampedMs(qint64(chunks.dataSize) * 1000 / byteRate);
 }
 
 int WavPcm::lengthMs() const
