@@ -178,5 +178,10 @@ e2e_shot add-money-results
 e2e_step "Quit on the results window ends the program"
 e2e_click_control "Results" BevelButton3
 e2e_expect_exit 10
+if grep -q "runs without sound" "$E2E_ARTIFACTS/program-stderr.txt"; then
+    e2e_fail "the program did not load its sound, speech and printing library"
+else
+    e2e_pass "the program loaded its sound, speech and printing library"
+fi
 
 e2e_finish

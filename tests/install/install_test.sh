@@ -86,6 +86,9 @@ check_tree() {
     local package="$root$prefix" shared="$root$desktop"
     local exe="$package/Tillwise.app/Contents/MacOS/Tillwise"
     check "the program is installed at $prefix/Tillwise.app/Contents/MacOS/Tillwise" test -x "$exe"
+    local devices="$package/Tillwise.app/Contents/PlugIns/libtillwise-devices.so"
+    check "its sound, speech and printing library is installed beside it" test -f "$devices"
+    check "that library finds every library it needs" sh -c '! ldd "$1" | grep -q "not found"' sh "$devices"
     local name missing=0
     for name in "${resource_names[@]}"; do
         cmp -s "$build_resources/$name" "$package/Tillwise.app/Contents/Resources/$name" || {
@@ -198,6 +201,8 @@ package() {
     done
     check "it holds every resource under /opt/tillwise/Tillwise.app" test "$missing" -eq 0
     check "it holds the program" grep -qx './opt/tillwise/Tillwise.app/Contents/MacOS/Tillwise' <<<"$contents"
+    check "it holds the sound, speech and printing library" \
+        grep -qx './opt/tillwise/Tillwise.app/Contents/PlugIns/libtillwise-devices.so' <<<"$contents"
     check "it links /opt/tillwise/bin/tillwise into the package" \
         grep -qx './opt/tillwise/bin/tillwise -> ../Tillwise.app/Contents/MacOS/Tillwise' <<<"$contents"
     local command

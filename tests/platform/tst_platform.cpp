@@ -1,4 +1,5 @@
 #include "platform/audioservice.h"
+#include "platform/devicesloader.h"
 #include "platform/filelocations.h"
 #include "platform/printing.h"
 #include "platform/qtspeech.h"
@@ -9,6 +10,11 @@
 #include <QImage>
 #include <QPainter>
 #include <QtEndian>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <limits>
 #include <QtTest>
 
 namespace {
@@ -119,6 +125,8 @@ private slots:
         QTest::addRow("no format chunk") << wav(88200, 100, false) << -1;
         QTest::addRow("not a wave file") << QByteArray("ID3 this is no wave file at all") << -1;
         QTest::addRow("empty") << QByteArray() << -1;
+        QTest::addRow("a byte a second, for longer than an int counts")
+            << wav(1, 3'000'000) << std::numeric_limits<int>::max();
     }
 
     void theLengthOfARecordingComesFromItsHeader()
@@ -237,6 +245,42 @@ private slots:
             speech.speak(QStringLiteral("How many pennies are heads up?"));
         QTest::qWait(50);
         QVERIFY(timer.elapsed() < 5000);
+    }
+
+    void soundSpeechAndPrintingComeFromTheLibraryInThePackage()
+    {
+        const auto installWithExecutable = [](const QString &path) {
+            auto s = std::make_unique<Services>();
+            s->files = std::make_unique<PathOnly>(path);
+            installServices(std::move(s));
+        };
+
+        // The build tree's package holds the library.
+        installWithExecutable(qEnvironmentVariable("TILLWISE_BUILD_DIR") + QStringLiteral("/Tillwise.app/Contents/MacOS/Tillwise"));
+        const AudioService *silentAudio = services().audio.get();
+        const Speech *silentSpeech = services().speech.get();
+        const PrintService *silentPrinting = services().printing.get();
+        QVERIFY2(installDevicesLibrary(), qPrintable(devicesLibraryPath()));
+        QVERIFY(services().audio.get() != silentAudio);
+        QVERIFY(services().speech.get() != silentSpeech);
+        QVERIFY(services().printing.get() != silentPrinting);
+        // The real audio service reads a recording the stand-in would refuse.
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("beep.wav")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(pcmWav(1, 1, 8000, 8, QByteArray(800, '\x80')));
+        file.close();
+        const std::shared_ptr<Sound> sound = services().audio->load(file.fileName());
+        QVERIFY(sound);
+        QCOMPARE(sound->lengthMs(), 100);
+
+        // A package without it keeps the silent stand-ins, and says why.
+        installWithExecutable(QStringLiteral("/nowhere/Tillwise.app/Contents/MacOS/Tillwise"));
+        silentAudio = services().audio.get();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Tillwise runs without sound, speech and printing: ")));
+        QVERIFY(!installDevicesLibrary());
+        QCOMPARE(services().audio.get(), silentAudio);
+        installServices(nullptr);
     }
 
     void thePackageFoldersAreFoundFromTheExecutable()
