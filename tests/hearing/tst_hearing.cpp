@@ -6,10 +6,12 @@
 #include "loudness.h"
 
 #include "cards/media.h"
+#include "exercises/exercisecatalogue.h"
 #include "platform/filelocations.h"
 #include "platform/qtaudioservice.h"
 #include "platform/qtspeech.h"
 #include "platform/services.h"
+#include "testsession.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -261,6 +263,27 @@ private slots:
         const QList<LoudStretch> again = after.finish();
         QVERIFY2(aboutAsLong(totalLoudMs(again), alone[0]),
                  qPrintable(QStringLiteral("heard %1 against %2 ms before").arg(describe(again)).arg(alone[0])));
+    }
+
+    // Left for last: a whole program session replaces the services above.
+    void aDrillsOpeningPromptIsHeard()
+    {
+        TestSession session;
+        auto *speech = new QtSpeech;
+        services().speech.reset(speech);
+        QVERIFY(!speech->engineName().isEmpty());
+        QVERIFY(session.start());
+
+        Take take;
+        QVERIFY(take.started());
+        QVERIFY(session.beginExercise(ExerciseCode::AddMoneyLessDollar));
+        // The drill says its prompt a moment after it opens.
+        QTRY_VERIFY_WITH_TIMEOUT(speech->isBusy(), 5000);
+        QVERIFY(waitUntilSpoken(*speech));
+        const QList<LoudStretch> heard = take.finish();
+        qInfo("\"Add money!\" heard as %s", qPrintable(describe(heard)));
+        QVERIFY2(totalLoudMs(heard) >= 2 * 150 && loudSpanMs(heard) <= 2 * 900,
+                 qPrintable(QStringLiteral("the prompt (%1) heard as %2").arg(speech->engineName(), describe(heard))));
     }
 };
 
