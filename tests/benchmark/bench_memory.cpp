@@ -1,16 +1,22 @@
 // Prints the peak resident memory of a full round of every drill against a
 // bare Qt Widgets program that shows one empty window of the welcome window's
-// size with a menu bar. Each figure comes from a child process of its own, so
+// size with a menu bar. The round runs with the program's own sound, speech
+// and printing library loaded (on this machine without a sound device). Each figure comes from a child process of its own, so
 // one measurement cannot inflate the next. Target: at most 1.3 times the bare
 // program.
 
 #include "app/sessionstate.h"
 #include "app/windows.h"
+#include "cards/media.h"
 #include "drills/drillwindow.h"
 #include "exercises/exercisecatalogue.h"
+#include "platform/devicesloader.h"
 #include "testsession.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPointer>
@@ -50,6 +56,14 @@ int fullRound(int argc, char *argv[], const char *code)
     TestSession session;
     if (!session.start())
         return 1;
+    // With the program's own sound, speech and printing in memory, as after
+    // its first window, rather than the tests' stand-ins.
+    const QString plugIns = session.packageFolder() + QStringLiteral("/Tillwise.app/Contents/PlugIns");
+    QDir().mkpath(plugIns);
+    const QFileInfo built(QStringLiteral(TILLWISE_RESOURCES "/../PlugIns/" TILLWISE_DEVICES_LIBRARY));
+    if (!QFile::link(built.absoluteFilePath(), plugIns + QLatin1Char('/') + built.fileName()) || !installDevicesLibrary())
+        return 1;
+    Media::preloadSounds();
     auto *drill = dynamic_cast<DrillWindow *>(session.beginExercise(code));
     if (drill == nullptr)
         return 1;
