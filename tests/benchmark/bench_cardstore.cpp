@@ -10,7 +10,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 
-
 #include <algorithm>
 #include <cstdio>
 #include <vector>

@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
-
 #include <algorithm>
 #include <cstdio>
 #include <vector>
