@@ -15,25 +15,24 @@
 #include <QDir>
 #include <QEvent>
 #include <QTimer>
-#include <QWidget>
 
 #include <functional>
 
 namespace {
 constexpr int kOldestSupportedSystem = 0x1070; // 10.7.0
 
-// Runs `work` once, a turn of the event loop after the window's first paint,
-// so the painted frame reaches the screen first. Belongs to the window: if
-// it goes before it is painted, nothing runs.
+// Runs `work` once, a turn of the event loop after the first paint of any
+// window, so the painted frame reaches the screen first. Lives as long as
+// its owner, not as long as the window: the pupil may close that window at
+// once, and the work must still run.
 class AfterFirstPaint final : public QObject
 {
 public:
-    AfterFirstPaint(QWidget *window, std::function<void()> work)
-        : QObject(window)
-        , m_window(window)
+    AfterFirstPaint(QObject *owner, std::function<void()> work)
+        : QObject(owner)
         , m_work(std::move(work))
     {
-        // Paint events go to the widgets inside the window; the application
+        // Paint events go to the widgets inside a window; the application
         // sees them all.
         QCoreApplication::instance()->installEventFilter(this);
     }
@@ -41,8 +40,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (!m_done && event->type() == QEvent::Paint && watched->isWidgetType()
-            && static_cast<QWidget *>(watched)->window() == m_window) {
+        if (!m_done && event->type() == QEvent::Paint && watched->isWidgetType()) {
             m_done = true;
             QCoreApplication::instance()->removeEventFilter(this);
             QTimer::singleShot(0, this, [this] { QTimer::singleShot(0, this, [this] { finish(); }); });
@@ -57,7 +55,6 @@ private:
         deleteLater();
     }
 
-    QWidget *m_window;
     std::function<void()> m_work;
     bool m_done = false;
 };
@@ -95,15 +92,12 @@ bool app::start(std::function<void()> afterFirstPaint)
     // as the welcome window is on the screen: early enough that the first
     // press of a button plays at once, late enough not to hold that window
     // back.
-    TillwiseWindow *welcome = Windows::show(WindowKind::Welcome);
-    if (welcome == nullptr)
-        return false;
-    new AfterFirstPaint(welcome, [afterFirstPaint = std::move(afterFirstPaint)] {
+    new AfterFirstPaint(this, [afterFirstPaint = std::move(afterFirstPaint)] {
         if (afterFirstPaint)
             afterFirstPaint();
         Media::preloadSounds();
     });
-    return true;
+    return Windows::show(WindowKind::Welcome) != nullptr;
 }
 
 bool app::Event_Open()

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSet>
 #include <QtTest>
 
 #include <optional>
@@ -102,6 +103,27 @@ private slots:
                                             QStringLiteral("WrongAnswer.wav"), QStringLiteral("chime.wav"),
                                             QStringLiteral("myBeep.wav")}));
         QVERIFY(session.played().isEmpty());
+    }
+
+    void soundsStillLoadWhenBeginIsPressedAtOnce()
+    {
+        // The pupil may leave the welcome window before it has ever been
+        // painted; the sounds then come with the next window's paint.
+        TestSession session;
+        QVERIFY(session.start());
+        TillwiseWindow *welcome = Windows::find(WindowKind::Welcome);
+        welcome->control<QPushButton>("PushButton1")->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(Windows::find(WindowKind::Welcome) == nullptr);
+        const auto loaded = [&session] {
+            QSet<QString> names;
+            for (const QString &path : std::as_const(session.fakes.audio->loaded))
+                names.insert(QFileInfo(path).fileName());
+            return names;
+        };
+        QTRY_COMPARE(loaded(), (QSet<QString>{QStringLiteral("CorrectAnswer.wav"), QStringLiteral("NextCard.wav"),
+                                              QStringLiteral("WrongAnswer.wav"), QStringLiteral("chime.wav"),
+                                              QStringLiteral("myBeep.wav")}));
     }
 
     void returnInTheWelcomeWindowActsAsBegin()
