@@ -3,14 +3,11 @@
 #include "platform/devices.h"
 #include "platform/services.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QLibrary>
 
 QString devicesLibraryPath()
 {
-    const QFileInfo executable(services().files->executablePath());
-    return QDir(executable.absolutePath()).absoluteFilePath(QStringLiteral("../PlugIns/") + QLatin1String(TILLWISE_DEVICES_LIBRARY));
+    return services().files->contentsFolder() + QStringLiteral("/PlugIns/") + QLatin1String(TILLWISE_DEVICES_LIBRARY);
 }
 
 bool installDevicesLibrary()

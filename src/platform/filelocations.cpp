@@ -3,10 +3,15 @@
 #include <QDir>
 #include <QFileInfo>
 
+QString FileLocations::contentsFolder() const
+{
+    return QDir::cleanPath(QFileInfo(executablePath()).absolutePath() + QStringLiteral("/..")); // above Contents/MacOS
+}
+
 QString FileLocations::resourceFolder() const
 {
-    QDir dir = QFileInfo(executablePath()).absoluteDir(); // Contents/MacOS
-    if (!dir.cdUp() || !dir.cd(QStringLiteral("Resources")))
+    QDir dir(contentsFolder());
+    if (!dir.exists() || !dir.cd(QStringLiteral("Resources")))
         return {};
     return dir.absolutePath();
 }

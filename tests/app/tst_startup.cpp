@@ -21,6 +21,28 @@
 
 namespace {
 
+// The file names of the sounds loaded so far, in alphabetical order, once
+// for each load.
+QStringList loadedSounds(const TestSession &session)
+{
+    QStringList names;
+    for (const QString &path : std::as_const(session.fakes.audio->loaded))
+        names.append(QFileInfo(path).fileName());
+    names.sort();
+    return names;
+}
+
+QStringList everySound()
+{
+    return {QStringLiteral("CorrectAnswer.wav"), QStringLiteral("NextCard.wav"), QStringLiteral("WrongAnswer.wav"),
+            QStringLiteral("chime.wav"), QStringLiteral("myBeep.wav")};
+}
+
+QSet<QString> asSet(const QStringList &names)
+{
+    return QSet<QString>(names.cbegin(), names.cend());
+}
+
 // Stands in for a drill window: it offers End This Round while in front and
 // counts its close steps.
 class DrillLikeWindow : public TillwiseWindow
@@ -92,16 +114,7 @@ private slots:
         // the welcome window has been painted.
         TestSession session;
         QVERIFY(session.start());
-        const auto loaded = [&session] {
-            QStringList names;
-            for (const QString &path : std::as_const(session.fakes.audio->loaded))
-                names.append(QFileInfo(path).fileName());
-            names.sort();
-            return names;
-        };
-        QTRY_COMPARE(loaded(), (QStringList{QStringLiteral("CorrectAnswer.wav"), QStringLiteral("NextCard.wav"),
-                                            QStringLiteral("WrongAnswer.wav"), QStringLiteral("chime.wav"),
-                                            QStringLiteral("myBeep.wav")}));
+        QTRY_COMPARE(loadedSounds(session), everySound());
         QVERIFY(session.played().isEmpty());
     }
 
@@ -115,15 +128,8 @@ private slots:
         welcome->control<QPushButton>("PushButton1")->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(Windows::find(WindowKind::Welcome) == nullptr);
-        const auto loaded = [&session] {
-            QSet<QString> names;
-            for (const QString &path : std::as_const(session.fakes.audio->loaded))
-                names.insert(QFileInfo(path).fileName());
-            return names;
-        };
-        QTRY_COMPARE(loaded(), (QSet<QString>{QStringLiteral("CorrectAnswer.wav"), QStringLiteral("NextCard.wav"),
-                                              QStringLiteral("WrongAnswer.wav"), QStringLiteral("chime.wav"),
-                                              QStringLiteral("myBeep.wav")}));
+        // The beep of Begin may have been loaded once before the rest.
+        QTRY_COMPARE(asSet(loadedSounds(session)), asSet(everySound()));
     }
 
     void returnInTheWelcomeWindowActsAsBegin()

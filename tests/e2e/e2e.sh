@@ -244,14 +244,13 @@ e2e_expect_change() {
 # e2e_expect_drawn TITLE LEFT TOP WIDTH HEIGHT WHAT: the rectangle is not one
 # flat colour (a picture or a control is drawn there) within a few seconds.
 e2e_expect_drawn() {
-    local title="$1" left="$2" top="$3" width="$4" height="$5" what="$6"
-    local WINDOW X Y WIDTH HEIGHT SCREEN spread i
+    local title="$1" left="$2" top="$3" width="$4" height="$5" what="$6" i
     for i in $(seq 1 10); do
-        e2e_capture "$title" || { e2e_fail "no window \"$title\" to look at"; return 1; }
-        spread="$(convert "$E2E_ARTIFACTS/.capture.png" \
-            -crop "${width}x${height}+$((X + left))+$((Y + ${E2E_MENU_HEIGHT[$title]:-0} + top))" \
-            +repage -colorspace gray -format '%[fx:int(standard_deviation*1000)]' info:)"
-        if [ "${spread:-0}" -gt 20 ]; then
+        if [ -z "$(e2e_window_id "$title")" ]; then
+            e2e_fail "no window \"$title\" to look at"
+            return 1
+        fi
+        if e2e_is_drawn "$title" "$left" "$top" "$width" "$height"; then
             e2e_pass "$what is drawn"
             return 0
         fi
