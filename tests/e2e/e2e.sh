@@ -129,6 +129,12 @@ e2e_expect_window() {
     fi
 }
 
+# e2e_expect_window_shown TITLE: a window of the system's own (a dialog),
+# whose size is not the program's to check, is there.
+e2e_expect_window_shown() {
+    if e2e_wait_window "$1"; then e2e_pass "window \"$1\" is shown"; else e2e_fail "no window \"$1\" within $E2E_WAIT_SECONDS s"; fi
+}
+
 e2e_expect_gone() {
     if e2e_wait_gone "$1"; then e2e_pass "window \"$1\" is gone"; else e2e_fail "window \"$1\" is still open"; fi
 }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The main flow of the real program on a real X server, driven with real
 # clicks and keys: the welcome window, Return, the exercise selection window,
-# a whole round of Identify Coins answered with the mouse, the results window
-# and its name field, Again, a drill left with End This Round, the help and
+# a whole round of Identify Coins answered with the mouse, the results window,
+# its name field and the real print dialog (cancelled), Again, a drill left with End This Round, the help and
 # About windows from the keyboard and the menu bar, a whole round of Add Money
 # answered with the keyboard, and Quit from the results window.
 #
@@ -46,6 +46,7 @@ e2e_control "Results" BevelButton1 107 152 64 22
 e2e_control "Results" BevelButton2 220 152 64 22
 e2e_control "Results" BevelButton3 334 152 64 22
 e2e_control "Results" EditField1 108 234 290 22
+e2e_control "Results" BevelButton4 334 271 64 22
 
 # Identify Coins: the "1" and "2" buttons in turn, so some answers are right.
 identify_answer() {
@@ -112,6 +113,15 @@ e2e_expect_window "Results" 498 306
 e2e_key "Results" A d a
 e2e_expect_drawn "Results" 108 234 290 22 "the typed name"
 e2e_shot results-name
+
+e2e_step "OK opens the print dialog, and Escape cancels it"
+e2e_click_control "Results" BevelButton4
+e2e_expect_window_shown "Print"
+e2e_shot print-dialog
+e2e_key "Print" Escape
+e2e_expect_gone "Print"
+# Printed or not, the window goes back to its short form.
+e2e_expect_window "Results" 498 187
 
 e2e_step "Again goes back to the selection"
 e2e_click_control "Results" BevelButton2
