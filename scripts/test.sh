@@ -15,10 +15,13 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # fuzzers. pulseaudio-utils records the sound server for the hearing test;
 # imagemagick photographs the real windows; desktop-file-utils and appstream
 # check the installed menu entry and AppStream data, and dpkg-dev packs the
-# Debian package.
+# Debian package. cups and printer-driver-cups-pdf give the real-print test a
+# private print server with a queue that writes PDF files, and tesseract-ocr
+# with tesseract-ocr-eng reads the words on the printed page.
 "$here/scripts/setup.sh" poppler-utils iproute2 xvfb xdotool pulseaudio libx11-dev \
     clang libclang-rt-14-dev \
-    pulseaudio-utils imagemagick desktop-file-utils appstream dpkg-dev || exit 1
+    pulseaudio-utils imagemagick desktop-file-utils appstream dpkg-dev \
+    cups printer-driver-cups-pdf tesseract-ocr tesseract-ocr-eng || exit 1
 
 export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 LANG=C.UTF-8
 jobs="$(nproc)"
