@@ -47,8 +47,9 @@ for tool in cupsd lpadmin lpstat unshare mount pdftoppm pdfinfo tesseract; do
 done
 tesseract --list-langs 2>/dev/null | grep -qx eng ||
     cannot_run "tesseract cannot read English (package tesseract-ocr-eng)"
-[ -x "$backend" ] && [ -f "$ppd" ] && [ -f "$backend_conf" ] ||
+if [ ! -x "$backend" ] || [ ! -f "$ppd" ] || [ ! -f "$backend_conf" ]; then
     cannot_run "the PDF printer driver is missing (package printer-driver-cups-pdf)"
+fi
 
 # First pass: enter a network namespace (no interface, not even loopback, is
 # up) and a mount namespace, then run this script again inside them.
@@ -58,12 +59,16 @@ if [ -z "${TILLWISE_PRIVATE_CUPS:-}" ]; then
     TILLWISE_PRIVATE_CUPS=1 exec unshare --net --mount --propagation private -- bash "${BASH_SOURCE[0]}" "$@"
 fi
 
-# The folder is root's and the print system's group's only: cupsd runs its
-# filters as the user lp, which must reach the spool, the temporary files and
-# the queue's PPD below it (measured: with a 0700 folder every job stopped
-# with "Can't create temporary file"), but may not list the folder.
+# The folder is root's and the print system's group's only. It cannot be
+# root's alone: cupsd runs its filters as the user lp, which must reach the
+# spool, the temporary files and the queue's PPD below it (measured: while
+# the temporary folder was root's alone, every job stopped with "Can't create
+# temporary file"). Mode 0710 lets lp pass through but not list it.
 top="$(mktemp -d "${TMPDIR:-/tmp}/tillwise-cups.XXXXXX")"
-chgrp lp "$top" && chmod 0710 "$top" || cannot_run "cannot hand $top to the print system's group lp"
+if ! chgrp lp "$top" || ! chmod 0710 "$top"; then
+    rm -rf "$top"
+    cannot_run "cannot hand $top to the print system's group lp"
+fi
 mkdir -p "$top/out"
 server_pid=""
 cleanup() {
@@ -73,6 +78,9 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 143' INT TERM
 
+# The server answers only on a socket in this folder, shares nothing and
+# looks for no printers. Anyone who reaches the socket (root and lp) may do
+# anything, so lpadmin needs no password.
 socket="$top/cups.sock"
 cat >"$top/cupsd.conf" <<EOF
 Listen $socket
@@ -115,7 +123,8 @@ chgrp lp "$top/tmp" && chmod 1770 "$top/tmp"
 # path is built into it); by default it writes into ~/PDF of the job's user,
 # root's home here, and logs and spools under /var. A private copy of its
 # settings is mounted over that file in this mount namespace only, so the
-# machine's own file stays as it is and the pages land in $top/out.
+# machine's own file stays as it is and the pages land in $top/out. Its files
+# belong to the group lp, as the print system's own do.
 cat >"$top/cups-pdf.conf" <<EOF
 Out $top/out
 AnonDirName $top/out
@@ -149,6 +158,8 @@ if ! lpadmin -p PDF -v cups-pdf:/ -E -P "$ppd" 2>"$top/lpadmin.err" || ! lpadmin
     cannot_run "cannot add the PDF queue to the private print server"
 fi
 
+# A command that stops the server itself (to see the program survive it)
+# leaves bash to report the server as "Killed"; that is expected.
 export TILLWISE_PRINT_OUT="$top/out" TILLWISE_CUPSD_PID="$server_pid"
 "$@"
 status=$?
