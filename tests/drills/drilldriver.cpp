@@ -3,9 +3,9 @@
 #include "app/controls.h"
 #include "app/sessionstate.h"
 #include "app/windows.h"
+#include "cardfacts.h"
 #include "cards/carddeck.h"
 #include "cards/cardpicturestore.h"
-#include "drills/kindchoice.h"
 #include "drills/waddmoney.h"
 #include "drills/wcountallcoins.h"
 #include "drills/wcountcoins.h"
@@ -18,6 +18,8 @@
 #include <QApplication>
 #include <QPointer>
 #include <QtTest>
+
+#include <array>
 
 DrillWindow *beginOnCards(TestSession &session, const char *code, std::initializer_list<int> deck1,
                           std::initializer_list<int> deck2)
@@ -34,22 +36,76 @@ double kindChoiceStartingAt(int kind)
     return (kind - 1) / 10.0 + 0.05;
 }
 
+QString comparisonCaption(std::int32_t comparison)
+{
+    switch (comparison) {
+    case LessThan: return QStringLiteral("<");
+    case EqualTo: return QStringLiteral("=");
+    case GreaterThan: return QStringLiteral(">");
+    default: return QString();
+    }
+}
+
+namespace {
+
+bool twoCards(DrillWindow *drill)
+{
+    return drill->findChild<Canvas *>(QStringLiteral("CanvasCountCoins2")) != nullptr;
+}
+
+std::int32_t failedToWorkOut(const QString &why)
+{
+    QTest::qFail(qPrintable(QStringLiteral("no right answer: ") + why), __FILE__, __LINE__);
+    return -1;
+}
+
+} // namespace
+
+int cardOnCanvas(DrillWindow *drill, const char *canvas)
+{
+    // The pictures are the same in every session's package; loading them
+    // once keeps a whole round of look-ups cheap.
+    static std::array<QImage, kCardsInDeck + 1> pictures;
+    const QImage shown = drill->control<Canvas>(canvas)->backdrop();
+    if (shown.isNull())
+        return 0;
+    for (int number = 1; number <= kCardsInDeck; ++number) {
+        QImage &picture = pictures[std::size_t(number)];
+        if (picture.isNull())
+            picture = mMacLoadPicture(QStringLiteral("Picture%1").arg(number));
+        if (!picture.isNull() && picture == shown)
+            return number;
+    }
+    return 0;
+}
+
 std::int32_t rightAnswer(DrillWindow *drill)
 {
-    if (auto *identify = qobject_cast<wIdentifyCoins *>(drill))
-        return kindCount(identify->kindAsked());
-    if (auto *count = qobject_cast<wCountCoins *>(drill))
-        return kindCount(count->kindAsked()) * kKindFaceValues[std::size_t(count->kindAsked() - 1)];
+    const bool pair = twoCards(drill);
+    const int left = cardOnCanvas(drill, pair ? "CanvasCountCoins" : "canvasCountCoins");
+    const int right = pair ? cardOnCanvas(drill, "CanvasCountCoins2") : 0;
+    if (left == 0 || (pair && right == 0))
+        return failedToWorkOut(QStringLiteral("a canvas shows no card picture"));
+
+    if (qobject_cast<wIdentifyCoins *>(drill) || qobject_cast<wCountCoins *>(drill)) {
+        const QString question = drill->control<StaticText>("StaticText1")->text();
+        const bool identify = qobject_cast<wIdentifyCoins *>(drill) != nullptr;
+        const int kind = identify ? kindOfIdentifyQuestion(question) : kindOfCountQuestion(question);
+        if (kind == 0)
+            return failedToWorkOut(QStringLiteral("the question \"%1\" is none of the drill's").arg(question));
+        const int coins = coinsOnCard(left, kind);
+        return identify ? coins : coins * kCoinKinds[std::size_t(kind - 1)].faceValueCents;
+    }
     if (qobject_cast<wCountAllCoins *>(drill))
-        return mGlobals.iCard1Value;
+        return cardValue(left);
     if (qobject_cast<wGreaterLess *>(drill)) {
-        if (mGlobals.iCard1Value < mGlobals.iCard2Value)
-            return wGreaterLess::Less;
-        return mGlobals.iCard1Value == mGlobals.iCard2Value ? wGreaterLess::Equal : wGreaterLess::Greater;
+        if (cardValue(left) < cardValue(right))
+            return LessThan;
+        return cardValue(left) == cardValue(right) ? EqualTo : GreaterThan;
     }
     if (qobject_cast<wAddMoney *>(drill))
-        return mGlobals.iCard1Value + mGlobals.iCard2Value;
-    return mGlobals.iCard1Value - mGlobals.iCard2Value;
+        return cardValue(left) + cardValue(right);
+    return cardValue(left) - cardValue(right);
 }
 
 std::int32_t wrongAnswer(DrillWindow *drill)
@@ -60,6 +116,17 @@ std::int32_t wrongAnswer(DrillWindow *drill)
     if (qobject_cast<wIdentifyCoins *>(drill))
         return right == 9 ? 8 : right + 1;
     return right == 999 ? 998 : right + 1;
+}
+
+QAbstractButton *buttonCaptioned(DrillWindow *drill, const QString &caption)
+{
+    const int buttons = qobject_cast<wIdentifyCoins *>(drill) ? 9 : 3;
+    for (int n = 1; n <= buttons; ++n) {
+        auto *button = drill->control<QAbstractButton>(QByteArray("BevelButton" + QByteArray::number(n)));
+        if (button->text() == caption)
+            return button;
+    }
+    return nullptr;
 }
 
 void typeKeys(const QString &keys, bool keypad)
@@ -88,8 +155,15 @@ QString correctionAfterEntering(DrillWindow *drill, const QString &keys)
 
 void giveAnswer(DrillWindow *drill, std::int32_t answer)
 {
-    if (qobject_cast<wIdentifyCoins *>(drill) || qobject_cast<wGreaterLess *>(drill)) {
-        click(drill->control<QAbstractButton>(QByteArray("BevelButton" + QByteArray::number(answer))));
+    const bool identify = qobject_cast<wIdentifyCoins *>(drill) != nullptr;
+    if (identify || qobject_cast<wGreaterLess *>(drill)) {
+        const QString caption = identify ? QString::number(answer) : comparisonCaption(answer);
+        QAbstractButton *button = buttonCaptioned(drill, caption);
+        if (button == nullptr) {
+            QTest::qFail(qPrintable(QStringLiteral("no button reads \"%1\"").arg(caption)), __FILE__, __LINE__);
+            return;
+        }
+        click(button);
         return;
     }
     enterAmount(drill, QStringLiteral("%1").arg(answer, 3, 10, QLatin1Char('0')));

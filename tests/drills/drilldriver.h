@@ -22,14 +22,28 @@ DrillWindow *beginOnCards(TestSession &session, const char *code, std::initializ
 // The random value that makes the coin-kind choice start at this kind (1 to 10).
 double kindChoiceStartingAt(int kind);
 
-// The answer the question on screen wants, worked out from the cards shown:
-// a count, an amount in cents or a comparison code.
+// The answers of Greater/Less/Equal, and the caption of the button that
+// gives each.
+enum Comparison : std::int32_t { LessThan = 1, EqualTo = 2, GreaterThan = 3 };
+QString comparisonCaption(std::int32_t comparison);
+
+// The answer the question on screen wants, worked out as a pupil would: from
+// the question label's text and the card pictures on show, with the tests'
+// own card table (cardfacts.h). A count, an amount in cents or a comparison.
+// A question or picture it does not know fails the test.
 std::int32_t rightAnswer(DrillWindow *drill);
 // An answer the question on screen judges wrong.
 std::int32_t wrongAnswer(DrillWindow *drill);
 
-// Answers with a number or comparison button, or types the amount as three
-// digits into the focused field and presses Enter.
+// The card (1 to 50) whose picture the canvas shows, or 0.
+int cardOnCanvas(DrillWindow *drill, const char *canvas);
+
+// The answer button captioned so, or nothing.
+QAbstractButton *buttonCaptioned(DrillWindow *drill, const QString &caption);
+
+// Answers with the number or comparison button captioned with the answer,
+// or types the amount as three digits into the focused field and presses
+// Enter.
 void giveAnswer(DrillWindow *drill, std::int32_t answer);
 
 // Types the keys into the money entry and presses Enter.

@@ -2,10 +2,10 @@
 #include "app/sessionstate.h"
 #include "app/windows.h"
 #include "cards/carddeck.h"
-#include "drills/kindchoice.h"
 #include "drills/widentifycoins.h"
 #include "exercises/exercisecatalogue.h"
 #include "platform/quitting.h"
+#include "drilldriver.h"
 #include "testsession.h"
 
 #include <QAction>
@@ -22,24 +22,20 @@ wIdentifyCoins *beginIdentify(TestSession &session)
     return static_cast<wIdentifyCoins *>(session.beginExercise(ExerciseCode::IDCurrencyAll));
 }
 
-int correctCount(wIdentifyCoins *drill)
-{
-    return kindCount(kindOfCode(drill->sCoinSelectedIs));
-}
-
 QPushButton *numberButton(wIdentifyCoins *drill, int n)
 {
     return drill->control<QPushButton>(QByteArray("BevelButton" + QByteArray::number(n)));
 }
 
+// Counted from the card on show, as the pupil counts.
 void answerRight(wIdentifyCoins *drill)
 {
-    click(numberButton(drill, correctCount(drill)));
+    giveAnswer(drill, rightAnswer(drill));
 }
 
 void answerWrong(wIdentifyCoins *drill)
 {
-    click(numberButton(drill, correctCount(drill) == 9 ? 8 : correctCount(drill) + 1));
+    giveAnswer(drill, wrongAnswer(drill));
 }
 
 QString label(wIdentifyCoins *drill, const char *name)

@@ -1,10 +1,11 @@
 #include "app/sessionstate.h"
 #include "app/windows.h"
+#include "cardfacts.h"
 #include "cards/carddeck.h"
-#include "cards/cardtable.h"
 #include "drills/kindchoice.h"
 #include "drills/widentifycoins.h"
 #include "exercises/exercisecatalogue.h"
+#include "drilldriver.h"
 #include "testsession.h"
 
 #include <QPushButton>
@@ -20,7 +21,7 @@ double drawing(int kind)
 
 void putCardOnTable(int number, FaceRule rule)
 {
-    const CoinCard &card = coinCard(number);
+    const CardFacts &card = cardFacts(number);
     std::int32_t *counts[] = {&mGlobals.iNumHUPennies, &mGlobals.iNumTUPennies, &mGlobals.iNumHUNickels,
                               &mGlobals.iNumTUNickels, &mGlobals.iNumHUDimes,   &mGlobals.iNumTUDimes,
                               &mGlobals.iNumHUQuarters, &mGlobals.iNumTUQuarters, &mGlobals.iNumHUHalfDol,
@@ -48,6 +49,11 @@ QString question(wIdentifyCoins *drill)
 QPushButton *numberButton(wIdentifyCoins *drill, int n)
 {
     return drill->control<QPushButton>(QByteArray("BevelButton" + QByteArray::number(n)));
+}
+
+int cardShown(DrillWindow *drill)
+{
+    return cardOnCanvas(drill, "canvasCountCoins");
 }
 
 } // namespace
@@ -114,7 +120,7 @@ private slots:
     {
         TestSession session;
         for (FaceRule rule : {FaceRule::AnyFace, FaceRule::HeadsUpOnly, FaceRule::TailsUpOnly}) {
-            for (int number = 1; number <= kCardCount; ++number) {
+            for (int number = 1; number <= kCardsInDeck; ++number) {
                 putCardOnTable(number, rule);
                 int last = 0;
                 for (int question = 0; question < 20; ++question) {
@@ -215,10 +221,11 @@ private slots:
             auto *drill = static_cast<wIdentifyCoins *>(session.beginExercise(qPrintable(code)));
             QVERIFY(drill);
             for (int question = 0; question < 10; ++question) {
-                shown.insert(mGlobals.iCard1Num);
+                shown.insert(cardShown(drill));
                 QVERIFY(!mGlobals.bBeenAsked1[14] || mGlobals.iCard1Num != 14);
-                click(numberButton(drill, kindCount(kindOfCode(drill->sCoinSelectedIs))));
+                giveAnswer(drill, rightAnswer(drill));
                 QVERIFY(waitUntilIdle(drill));
+                QCOMPARE(mGlobals.iScore, question + 1);
             }
             QVERIFY(Windows::find(WindowKind::Results));
             Windows::find(WindowKind::Results)->close();
