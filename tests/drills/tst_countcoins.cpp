@@ -46,6 +46,66 @@ private slots:
         QCOMPARE(asked.size(), 4);
     }
 
+    // Each of the ten kinds in turn, on a card where the kind's count differs
+    // from the other face's: the question names the kind, and only the value
+    // of those coins in the picture scores.
+    void eachKindIsAskedAndJudgedAtItsValue_data()
+    {
+        QTest::addColumn<int>("card");
+        QTest::addColumn<int>("startKind");
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<int>("cents");
+        QTest::addColumn<QString>("correction");
+        // Card 13: 4 heads-up and 3 tails-up pennies.
+        QTest::addRow("card 13 heads up pennies") << 13 << 1 << "Enter the value of the heads up pennies." << 4
+                                                  << "The correct answer was 4 cents.";
+        QTest::addRow("card 13 tails up pennies") << 13 << 2 << "Enter the value of the tails up pennies." << 3
+                                                  << "The correct answer was 3 cents.";
+        // Card 16: 4 heads-up and 2 tails-up nickels.
+        QTest::addRow("card 16 heads up nickels") << 16 << 3 << "Enter the value of the heads up nickels." << 20
+                                                  << "The correct answer was 20 cents.";
+        QTest::addRow("card 16 tails up nickels") << 16 << 4 << "Enter the value of the tails up nickels." << 10
+                                                  << "The correct answer was 10 cents.";
+        // Card 12: 2 heads-up and 6 tails-up dimes.
+        QTest::addRow("card 12 heads up dimes") << 12 << 5 << "Enter the value of the heads up dimes." << 20
+                                                << "The correct answer was 20 cents.";
+        QTest::addRow("card 12 tails up dimes") << 12 << 6 << "Enter the value of the tails up dimes." << 60
+                                                << "The correct answer was 60 cents.";
+        // Card 47: 7 heads-up quarters; card 42: 3 tails-up quarters and 4 pennies.
+        QTest::addRow("card 47 heads up quarters") << 47 << 7 << "Enter the value of the heads up quarters." << 175
+                                                   << "The correct answer was 1 dollar 75 cents.";
+        QTest::addRow("card 42 tails up quarters") << 42 << 8 << "Enter the value of the tails up quarters." << 75
+                                                   << "The correct answer was 75 cents.";
+        // Card 20: 2 heads-up and 1 tails-up half dollar.
+        QTest::addRow("card 20 heads up half dollars") << 20 << 9 << "Enter the value of the heads up half dollars." << 100
+                                                       << "The correct answer was 1 dollar 0 cents.";
+        QTest::addRow("card 20 tails up half dollars") << 20 << 10 << "Enter the value of the tails up half dollars." << 50
+                                                       << "The correct answer was 50 cents.";
+    }
+
+    void eachKindIsAskedAndJudgedAtItsValue()
+    {
+        QFETCH(int, card);
+        QFETCH(int, startKind);
+        QFETCH(QString, asked);
+        QFETCH(int, cents);
+        QFETCH(QString, correction);
+        for (const bool answeredRight : {true, false}) {
+            TestSession session;
+            wCountCoins *drill = beginWith(session, card, startKind);
+            QVERIFY(drill);
+            QCOMPARE(cardOnCanvas(drill, "canvasCountCoins"), card);
+            QCOMPARE(question(drill), asked);
+            giveAnswer(drill, answeredRight ? cents : cents + 1);
+            QVERIFY(waitUntilIdle(drill));
+            QCOMPARE(drill->control<StaticText>("StaticText2")->text(),
+                     answeredRight ? QStringLiteral("Score: 1") : QStringLiteral("Score: 0"));
+            QCOMPARE(correctAnswerShown(drill), answeredRight ? QString() : correction);
+            if (!answeredRight)
+                QVERIFY(session.fakes.speech->spoken.contains(correction));
+        }
+    }
+
     void cardFourteenIsLeftInTheDeck()
     {
         TestSession session;

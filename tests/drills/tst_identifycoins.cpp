@@ -56,6 +56,11 @@ int cardShown(DrillWindow *drill)
     return cardOnCanvas(drill, "canvasCountCoins");
 }
 
+QString scoreShown(DrillWindow *drill)
+{
+    return drill->control<StaticText>("StaticText2")->text();
+}
+
 } // namespace
 
 class IdentifyCoinsTest : public QObject
@@ -233,6 +238,75 @@ private slots:
         }
         QVERIFY(!shown.contains(14));
         QVERIFY(shown.size() > 20);
+    }
+
+    // Each of the ten kinds in turn, on a card where the kind's count differs
+    // from the other face's: the question names the kind, and only the count
+    // of that kind in the picture scores.
+    void eachKindIsAskedAndJudgedAsThePupilCounts_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("card");
+        QTest::addColumn<int>("startKind");
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<int>("answer");
+
+        const QString mixed = QString::fromLatin1(ExerciseCode::IDCurrencyAll);
+        const QString heads = QString::fromLatin1(ExerciseCode::IDCurrencyHeadsUp);
+        const QString tails = QString::fromLatin1(ExerciseCode::IDCurrencyTailsUp);
+        struct Case
+        {
+            const char *name;
+            int card;
+            int startKind;
+            const char *question;
+            int answer;
+        };
+        // Card 13: 4 heads-up and 3 tails-up pennies; card 16: 4 and 2
+        // nickels; card 12: 2 and 6 dimes; card 15: 6 and 2 quarters;
+        // card 20: 2 and 1 half dollars.
+        const Case cases[] = {
+            {"card 13 heads up pennies", 13, 1, "Count the heads up pennies.", 4},
+            {"card 13 tails up pennies", 13, 2, "Count the tails up pennies.", 3},
+            {"card 16 heads up nickels", 16, 3, "Count the heads up nickels.", 4},
+            {"card 16 tails up nickels", 16, 4, "Count the tails up nickels.", 2},
+            {"card 12 heads up dimes", 12, 5, "Count the heads up dimes.", 2},
+            {"card 12 tails up dimes", 12, 6, "Count the tails up dimes.", 6},
+            {"card 15 heads up quarters", 15, 7, "Count the heads up quarters.", 6},
+            {"card 15 tails up quarters", 15, 8, "Count the tails up quarters.", 2},
+            {"card 20 heads up half dollars", 20, 9, "Count the heads up half dollars.", 2},
+            {"card 20 tails up half dollars", 20, 10, "Count the tails up half dollars.", 1},
+        };
+        for (const Case &c : cases) {
+            const bool headsUp = c.startKind % 2 == 1;
+            QTest::addRow("%s, mixed", c.name) << mixed << c.card << c.startKind << c.question << c.answer;
+            QTest::addRow("%s, %s only", c.name, headsUp ? "heads up" : "tails up")
+                << (headsUp ? heads : tails) << c.card << c.startKind << c.question << c.answer;
+        }
+    }
+
+    void eachKindIsAskedAndJudgedAsThePupilCounts()
+    {
+        QFETCH(QString, code);
+        QFETCH(int, card);
+        QFETCH(int, startKind);
+        QFETCH(QString, asked);
+        QFETCH(int, answer);
+        for (const bool answeredRight : {true, false}) {
+            TestSession session;
+            session.fakes.random->script.push_back(drawing(startKind));
+            DrillWindow *drill = beginOnCards(session, qPrintable(code), {card});
+            QVERIFY(drill);
+            QCOMPARE(cardShown(drill), card);
+            QCOMPARE(drill->control<StaticText>("StaticText1")->text(), asked);
+            giveAnswer(drill, answeredRight ? answer : answer + 1);
+            QVERIFY(waitUntilIdle(drill));
+            QCOMPARE(scoreShown(drill), answeredRight ? QStringLiteral("Score: 1") : QStringLiteral("Score: 0"));
+            const QString correction = QStringLiteral("The correct answer was %1.").arg(answer);
+            QCOMPARE(correctAnswerShown(drill), answeredRight ? QString() : correction);
+            if (!answeredRight)
+                QVERIFY(session.fakes.speech->spoken.contains(correction));
+        }
     }
 };
 
