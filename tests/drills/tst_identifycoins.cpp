@@ -19,6 +19,12 @@ double drawing(int kind)
     return (kind - 1) / 10.0 + 0.05;
 }
 
+// The random value that makes deck 1's draw come out as this card.
+double drawingCard(int number)
+{
+    return (number - 0.5) / kCardsInDeck;
+}
+
 void putCardOnTable(int number, FaceRule rule)
 {
     const CardFacts &card = cardFacts(number);
@@ -238,6 +244,51 @@ private slots:
         }
         QVERIFY(!shown.contains(14));
         QVERIFY(shown.size() > 20);
+    }
+
+    void cardFourteenIsPassedOverWhereTheDeckWouldDrawIt_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QList<int>>("cards");      // shown instead, question by question
+        QTest::addColumn<QList<int>>("startKinds"); // one draw each for the kind on those cards
+        QTest::addRow("heads up") << ExerciseCode::IDCurrencyHeadsUp << QList<int>{10, 9, 16} << QList<int>{3, 1, 3};
+        QTest::addRow("tails up") << ExerciseCode::IDCurrencyTailsUp << QList<int>{10, 16, 13} << QList<int>{2, 4, 2};
+        QTest::addRow("mixed") << ExerciseCode::IDCurrencyAll << QList<int>{10, 9, 16} << QList<int>{3, 1, 4};
+    }
+
+    // The random source is made to land on card 14 for the first question,
+    // and again right after the deck has been used up and cleared, which
+    // wipes the mark the opening made: the drill marks card 14 again before
+    // every later draw. (Heads up only, the deck passes over card 14 anyway,
+    // as it has no heads-up coin.)
+    void cardFourteenIsPassedOverWhereTheDeckWouldDrawIt()
+    {
+        QFETCH(QString, code);
+        QFETCH(QList<int>, cards);
+        QFETCH(QList<int>, startKinds);
+        TestSession session;
+        QVERIFY(session.start());
+        session.fakes.random->script = {drawingCard(14), drawingCard(cards[0]), drawing(startKinds[0]),
+                                        drawingCard(cards[1]), drawing(startKinds[1]),
+                                        drawingCard(14), drawingCard(cards[2]), drawing(startKinds[2])};
+        auto *drill = static_cast<wIdentifyCoins *>(session.beginExercise(qPrintable(code)));
+        QVERIFY(drill);
+        QVERIFY(cardShown(drill) != 14);
+        QCOMPARE(cardShown(drill), cards[0]);
+
+        // As if the round had used the deck up: the next draw clears it.
+        for (int number = 1; number <= kCardsInDeck; ++number)
+            mGlobals.bBeenAsked1[std::size_t(number)] = true;
+        giveAnswer(drill, rightAnswer(drill));
+        QVERIFY(waitUntilIdle(drill));
+        QCOMPARE(cardShown(drill), cards[1]);
+
+        giveAnswer(drill, rightAnswer(drill));
+        QVERIFY(waitUntilIdle(drill));
+        QVERIFY(cardShown(drill) != 14);
+        QCOMPARE(cardShown(drill), cards[2]);
+        QCOMPARE(scoreShown(drill), QStringLiteral("Score: 2"));
+        QVERIFY(session.fakes.random->script.empty()); // every draw went as scripted
     }
 
     // Each of the ten kinds in turn, on a card where the kind's count differs
