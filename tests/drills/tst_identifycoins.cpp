@@ -359,6 +359,41 @@ private slots:
                 QVERIFY(session.fakes.speech->spoken.contains(correction));
         }
     }
+
+    // A new question does not start its kind choice where the last question's
+    // ended, so the pupil is asked about something else where the card allows
+    // it. Count Coins chooses its kind the same way.
+    void theNextQuestionStartsAwayFromTheKindJustAsked_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("firstQuestion");
+        QTest::addColumn<QString>("secondQuestion");
+        QTest::addRow("identify coins") << ExerciseCode::IDCurrencyAll << "Count the heads up nickels."
+                                        << "Count the tails up nickels.";
+        QTest::addRow("count coins") << ExerciseCode::CountCoinsSpecific << "Enter the value of the heads up nickels."
+                                     << "Enter the value of the tails up nickels.";
+    }
+
+    void theNextQuestionStartsAwayFromTheKindJustAsked()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, firstQuestion);
+        QFETCH(QString, secondQuestion);
+        TestSession session;
+        // Card 16 has heads-up and tails-up nickels; card 10 those and a
+        // tails-up penny. The second question's first draw would start at
+        // the heads-up nickels again, the draw after it at the tails-up ones.
+        session.fakes.random->script = {drawing(3), drawing(3), drawing(4)};
+        DrillWindow *drill = beginOnCards(session, qPrintable(code), {16, 10});
+        QVERIFY(drill);
+        QCOMPARE(drill->control<StaticText>("StaticText1")->text(), firstQuestion);
+        giveAnswer(drill, rightAnswer(drill));
+        QVERIFY(waitUntilIdle(drill));
+        QCOMPARE(scoreShown(drill), QStringLiteral("Score: 1"));
+        QCOMPARE(cardShown(drill), 10);
+        QCOMPARE(drill->control<StaticText>("StaticText1")->text(), secondQuestion);
+        QVERIFY(session.fakes.random->script.empty());
+    }
 };
 
 QTEST_MAIN(IdentifyCoinsTest)
