@@ -27,37 +27,48 @@ private slots:
     {
         QTest::addColumn<int>("left");
         QTest::addColumn<int>("right");
-        QTest::addColumn<int>("rightCode");
+        QTest::addColumn<QString>("rightCaption");
         QTest::addColumn<QString>("correction");
-        QTest::addRow("card 9 is less than card 15") << 9 << 15 << 1 << "The correct answer was less than.";
-        QTest::addRow("card 15 is more than card 9") << 15 << 9 << 3 << "The correct answer was greater than.";
-        QTest::addRow("the same card on both sides") << 28 << 28 << 2 << "The correct answer was equal.";
-        QTest::addRow("cards 2 and 23 are worth 42 cents each") << 2 << 23 << 2 << "The correct answer was equal.";
-        QTest::addRow("cards 34 and 48 are worth 90 cents each") << 48 << 34 << 2 << "The correct answer was equal.";
-        QTest::addRow("two cents apart") << 24 << 11 << 3 << "The correct answer was greater than.";
+        // Card values in cents: 9 is 3, 15 is 200, 28 is 50, 2 and 23 are
+        // 42, 34 and 48 are 90, 24 is 104, 11 is 102.
+        QTest::addRow("card 9 is less than card 15") << 9 << 15 << "<" << "The correct answer was less than.";
+        QTest::addRow("card 15 is more than card 9") << 15 << 9 << ">" << "The correct answer was greater than.";
+        QTest::addRow("the same card on both sides") << 28 << 28 << "=" << "The correct answer was equal.";
+        QTest::addRow("cards 2 and 23 are worth 42 cents each") << 2 << 23 << "=" << "The correct answer was equal.";
+        QTest::addRow("cards 34 and 48 are worth 90 cents each") << 48 << 34 << "=" << "The correct answer was equal.";
+        QTest::addRow("two cents apart") << 24 << 11 << ">" << "The correct answer was greater than.";
+        QTest::addRow("two cents apart the other way") << 11 << 24 << "<" << "The correct answer was less than.";
     }
 
-    // Each of the three buttons is tried on the same pair: only the right
-    // comparison scores, the others show and speak the correct one.
+    // Each of the three buttons is pressed by its caption, as the pupil
+    // finds it, on the same pair: only the right comparison scores, the
+    // others show and speak the correct one.
     void theLeftCardIsComparedWithTheRightOne()
     {
         QFETCH(int, left);
         QFETCH(int, right);
-        QFETCH(int, rightCode);
+        QFETCH(QString, rightCaption);
         QFETCH(QString, correction);
-        for (int pressed = 1; pressed <= 3; ++pressed) {
+        const QStringList captions{"<", "=", ">"}; // their comparison codes are 1, 2 and 3
+        for (int code = 1; code <= 3; ++code) {
+            const QString caption = captions[code - 1];
+            const bool isRight = caption == rightCaption;
             TestSession session;
             DrillWindow *drill = beginOnCards(session, ExerciseCode::CountCoinsGreaterLess, {left}, {right});
             QVERIFY(drill);
             QVERIFY(showsPair(drill, left, right));
             QTRY_VERIFY(!session.fakes.speech->spoken.isEmpty());
-            click(comparisonButton(drill, pressed));
-            QCOMPARE(drill->iAnswerIs, pressed);
-            QCOMPARE(mGlobals.iScore, pressed == rightCode ? 1 : 0);
+            QAbstractButton *button = buttonCaptioned(drill, caption);
+            QVERIFY2(button, qPrintable(caption));
+            click(button);
+            QCOMPARE(drill->control<StaticText>("StaticText2")->text(),
+                     isRight ? QStringLiteral("Score: 1") : QStringLiteral("Score: 0"));
+            QCOMPARE(mGlobals.iScore, isRight ? 1 : 0);
+            QCOMPARE(drill->iAnswerIs, code);
             QVERIFY(waitUntilIdle(drill));
-            QCOMPARE(correctAnswerShown(drill), pressed == rightCode ? QString() : correction);
+            QCOMPARE(correctAnswerShown(drill), isRight ? QString() : correction);
             QCOMPARE(session.fakes.speech->spoken.last(),
-                     pressed == rightCode ? QStringLiteral("Greater than, Less than, or equal?") : correction);
+                     isRight ? QStringLiteral("Greater than, Less than, or equal?") : correction);
         }
     }
 
