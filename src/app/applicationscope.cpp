@@ -31,4 +31,7 @@ void ApplicationScope::releaseSharedObjects()
     Menu::destroyInstance();
     Media::clearCache();
     installServices(nullptr);
+    // The sound devices that the sounds and the voice just let go of are
+    // deleted from the event loop, which is over: delete them here.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

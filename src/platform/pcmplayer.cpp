@@ -23,8 +23,7 @@ PcmPlayer::PcmPlayer(QObject *parent)
 
 PcmPlayer::~PcmPlayer()
 {
-    if (m_sink != nullptr)
-        m_sink->disconnect(this);
+    releaseSink();
 }
 
 void PcmPlayer::play(const QAudioFormat &format, const QByteArray &samples)
@@ -49,15 +48,25 @@ void PcmPlayer::play(const QAudioFormat &format, const QByteArray &samples)
     QByteArray padded = samples;
     padded.append(QByteArray(format.bytesForDuration(kTrailingSilenceMs * 1000), quiet));
 
-    m_sink = new QAudioSink(device, format, this);
+    // Not a child of the player: see releaseSink().
+    m_sink = new QAudioSink(device, format);
     m_sink->setBufferSize(padded.size());
     auto *source = new QBuffer(m_sink);
     source->setData(padded);
     source->open(QIODevice::ReadOnly);
     connect(m_sink, &QAudioSink::stateChanged, this, &PcmPlayer::onStateChanged);
+    // A sink that cannot open (the sound server has gone away: headphones
+    // unplugged, the desktop's server restarted) reports that it stopped from
+    // inside start(). Finishing there would release the sink under this very
+    // call, so that report is only noted here and the playing ends from the
+    // event loop, like any other that cannot be played.
+    m_starting = true;
     m_sink->start(source);
-    if (m_sink->error() == QAudio::OpenError || m_sink->error() == QAudio::FatalError)
+    m_starting = false;
+    if (m_sink->state() == QAudio::StoppedState || m_sink->error() != QAudio::NoError) {
+        releaseSink();
         finishSoon();
+    }
 }
 
 void PcmPlayer::stop()
@@ -81,7 +90,9 @@ void PcmPlayer::onStateChanged()
         break;
     }
     case QAudio::StoppedState:
-        if (m_sink->error() != QAudio::NoError)
+        // The server went away while playing, or the sink could not start
+        // (then play() itself ends the playing).
+        if (m_sink->error() != QAudio::NoError && !m_starting)
             finish();
         break;
     case QAudio::ActiveState:
@@ -104,6 +115,14 @@ void PcmPlayer::releaseSink()
         return;
     m_sink->disconnect(this);
     m_sink->stop();
-    m_sink->deleteLater(); // it may be the sender of the signal being handled
+    // Deleting a Qt 6.4 PulseAudio sink runs the event loop inside its
+    // destructor. Deleted at once (here, or as a child of the player) it
+    // would run anything at all in the middle of the caller, even while a
+    // cache of sounds is being cleared: measured, a sink deleted that way
+    // was deleted a second time when the player that owned it went in the
+    // inner loop, and the program crashed at start-up. So a sink belongs to
+    // no one and goes from the event loop, where running events is normal.
+    // It may also be the sender of the signal being handled.
+    m_sink->deleteLater();
     m_sink = nullptr;
 }

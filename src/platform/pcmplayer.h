@@ -17,7 +17,8 @@ class QAudioSink;
 // clipped. Here the samples, followed by a little silence, go into a buffer
 // of their own size, and the sink lives on until the device has played that
 // buffer out. A sink started again after it had run dry also stayed silent
-// for good, so every playing gets a fresh sink.
+// for good, so every playing gets a fresh sink, and the one before is
+// deleted from the event loop (see releaseSink()).
 class PcmPlayer final : public QObject
 {
     Q_OBJECT
@@ -45,4 +46,5 @@ private:
     QTimer m_tail;
     quint64 m_playings = 0; // counts play() calls, so a late finish cannot end a later playing
     bool m_playing = false;
+    bool m_starting = false; // inside QAudioSink::start(), which may report a failure at once
 };

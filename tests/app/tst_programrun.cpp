@@ -3,6 +3,8 @@
 // server with a null output). The unit tests use fakes for all of this; these
 // tests exist for the faults that only the real stack shows.
 
+#include "privatesoundserver.h"
+#include "skipping.h"
 #include "x11close.h"
 
 #include <QDir>
@@ -116,38 +118,6 @@ private:
 
 // A sound server of our own whose only output is a null sink, reached through
 // a socket in a private folder; gone with this object.
-class PrivateSoundServer
-{
-public:
-    ~PrivateSoundServer() { stopProcess(m_process); }
-
-    bool start(const QString &folder)
-    {
-        m_socket = QDir(folder).filePath(QStringLiteral("sound-server"));
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder);
-        environment.insert(QStringLiteral("HOME"), folder);
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.setStandardOutputFile(QProcess::nullDevice());
-        m_process.start(QStringLiteral("pulseaudio"),
-                        {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-                         QStringLiteral("--use-pid-file=no"), QStringLiteral("--disable-shm=yes"),
-                         QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + m_socket,
-                         QStringLiteral("--load=module-null-sink sink_name=silence")});
-        if (!m_process.waitForStarted(kStepTimeoutMs))
-            return false;
-        return waitFor([this] { return QFileInfo::exists(m_socket) || m_process.state() != QProcess::Running; })
-               && m_process.state() == QProcess::Running;
-    }
-
-    QString address() const { return QStringLiteral("unix:") + m_socket; }
-
-private:
-    QProcess m_process;
-    QString m_socket;
-};
-
 } // namespace
 
 class ProgramRunTest : public QObject
@@ -239,7 +209,7 @@ private slots:
     {
         for (const char *tool : {"Xvfb", "xdotool"}) {
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-                QSKIP("needs Xvfb and xdotool (Debian packages xvfb and xdotool) to run the program on a real X server");
+                TILLWISE_SKIP_OR_FAIL_UNDER_CI("needs Xvfb and xdotool (Debian packages xvfb and xdotool) to run the program on a real X server");
         }
         QVERIFY(m_folder.isValid());
         // A copy of the package: real resources, and certainly no key file
@@ -269,12 +239,12 @@ private slots:
     void quittingAfterABeepEndsTheProgramCleanlyEveryTime()
     {
         QFETCH(bool, withSoundServer);
-        PrivateSoundServer soundServer;
         QTemporaryDir soundFolder;
+        PrivateSoundServer soundServer(soundFolder.path());
         if (withSoundServer) {
             if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty())
-                QSKIP("needs pulseaudio (Debian package pulseaudio) for a private sound server");
-            QVERIFY2(soundServer.start(soundFolder.path()), "the private sound server did not start");
+                TILLWISE_SKIP_OR_FAIL_UNDER_CI("needs pulseaudio (Debian package pulseaudio) for a private sound server");
+            QVERIFY2(soundServer.start(), qPrintable(soundServer.lastLog()));
         }
         for (int run = 1; run <= kRepeatedRuns; ++run) {
             const QByteArray which = "run " + QByteArray::number(run) + ": ";

@@ -68,6 +68,8 @@ TestSession::~TestSession()
     m_app.reset();
     installServices(nullptr);
     installReportSocketFactory({});
+    // Real sound devices, where a test installed them, go from the event loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 bool TestSession::useRealNetwork()

@@ -30,8 +30,7 @@ fi
 
 for tool in pulseaudio pactl parec; do
     if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is not installed (packages pulseaudio pulseaudio-utils)" >&2
-        exit 77
+        skip_test "$tool is not installed (packages pulseaudio pulseaudio-utils)"
     fi
 done
 
@@ -68,9 +67,8 @@ for _ in $(seq 1 50); do
     sleep 0.1
 done
 if [ -z "$ready" ]; then
-    echo "SKIP: the private sound server did not start:" >&2
     sed 's/^/  /' "$runtime/server.log" >&2
-    exit 77
+    skip_test "the private sound server did not start (its log is above)"
 fi
 
 # A null sink starts with two seconds of latency and keeps it until a client

@@ -3,7 +3,8 @@
 // that sink's monitor while it plays or speaks, and judges the take by its
 // loud stretches rather than by timestamps (a monitor may drop idle time).
 
-#include "loudness.h"
+#include "skipping.h"
+#include "take.h"
 
 #include "cards/media.h"
 #include "exercises/exercisecatalogue.h"
@@ -21,8 +22,6 @@
 
 namespace {
 
-constexpr int kRecordRate = 22050;
-
 QString resourcesDir()
 {
     return qEnvironmentVariable("TILLWISE_RESOURCES_DIR");
@@ -31,65 +30,6 @@ QString resourcesDir()
 QString monitorName()
 {
     return qEnvironmentVariable("TILLWISE_SOUND_MONITOR");
-}
-
-// Records the sound server's monitor while it exists.
-class Take
-{
-public:
-    Take()
-    {
-        m_recorder.setProgram(QStringLiteral("parec"));
-        m_recorder.setArguments({QStringLiteral("-d"), monitorName(), QStringLiteral("--format=s16le"),
-                                 QStringLiteral("--channels=1"), QStringLiteral("--rate=%1").arg(kRecordRate),
-                                 QStringLiteral("--latency-msec=20")});
-        m_recorder.start();
-        m_started = m_recorder.waitForStarted(5000);
-        // The recorder connects to the server asynchronously.
-        QTest::qWait(400);
-    }
-    ~Take() { finish(); }
-
-    bool started() const { return m_started; }
-
-    QList<LoudStretch> finish()
-    {
-        if (m_recorder.state() != QProcess::NotRunning) {
-            QTest::qWait(500); // the tail of the last sound
-            m_recorder.terminate();
-            m_recorder.waitForFinished(5000);
-            m_pcm = pcmFromRaw(m_recorder.readAllStandardOutput(), kRecordRate);
-        }
-        return loudStretches(m_pcm);
-    }
-
-private:
-    QProcess m_recorder;
-    MonoPcm m_pcm;
-    bool m_started = false;
-};
-
-QList<LoudStretch> loudStretchesOfFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return loudStretches(pcmFromWav(file.readAll()));
-}
-
-QString describe(const QList<LoudStretch> &stretches)
-{
-    QStringList parts;
-    for (const LoudStretch &s : stretches)
-        parts.append(QStringLiteral("%1-%2").arg(s.startMs).arg(s.endMs));
-    return parts.isEmpty() ? QStringLiteral("silence") : parts.join(QLatin1Char(' '));
-}
-
-// "About as long": within a quarter, and never further off than the
-// analysis can tell apart for the shortest sound.
-bool aboutAsLong(int heardMs, int expectedMs)
-{
-    return qAbs(heardMs - expectedMs) <= qMax(30, expectedMs / 4);
 }
 
 class BuildTreeFiles final : public FileLocations
@@ -126,7 +66,7 @@ private slots:
     void initTestCase()
     {
         if (monitorName().isEmpty())
-            QSKIP("needs the private sound server: run through tests/hearing/soundserver.sh");
+            TILLWISE_SKIP_OR_FAIL_UNDER_CI("needs the private sound server: run through tests/hearing/soundserver.sh");
         QVERIFY2(QFile::exists(QDir(resourcesDir()).filePath(QStringLiteral("myBeep.wav"))),
                  "the program's sounds are built into its resource folder");
         auto real = std::make_unique<Services>();
@@ -141,6 +81,7 @@ private slots:
         // are still there, as the program does on its way out.
         Media::clearCache();
         installServices(nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // Must stay the first test: the process's audio connection and every
