@@ -129,8 +129,17 @@ void wResults::BevelButton4_Action()
 
 void wResults::PushButton1_Action()
 {
-    if (BevelButton4->isEnabled())
-        mPrintResults();
+    if (!BevelButton4->isEnabled())
+        return;
+    // With the report on, printing closes the name panel for good (Print is
+    // hidden), while Again and Quit wait for a name: Return must ask for the
+    // name as the Print button does, or an empty name would leave the pupil
+    // with no way out of the window.
+    if (mGlobals.bTallyportActive) {
+        BevelButton4_Action();
+        return;
+    }
+    mPrintResults();
 }
 
 void wResults::mPrintResults()

@@ -263,6 +263,46 @@ private slots:
         QVERIFY(openWindowTitles().contains(QStringLiteral("Exercise Selection")));
     }
 
+    // Return used to print with an empty name while the report was on; the
+    // name panel then closed for good and Again and Quit refused the empty
+    // name: a pupil stuck in the window.
+    void withTheReportOnReturnAsksForTheNameAndThePupilCanAlwaysLeave_data()
+    {
+        QTest::addColumn<bool>("confirmDialog");
+        QTest::addRow("page printed") << true;
+        QTest::addRow("dialog cancelled") << false;
+    }
+
+    void withTheReportOnReturnAsksForTheNameAndThePupilCanAlwaysLeave()
+    {
+        QFETCH(bool, confirmDialog);
+        TestSession session;
+        turnReportOn(session);
+        session.fakes.printing->confirm = confirmDialog;
+        QPointer<wResults> results = openResults(session);
+        QVERIFY(results);
+
+        pressReturn(results);
+        QCOMPARE(session.fakes.messageBox->shown, QStringList{QStringLiteral("Enter your name before printing.")});
+        QCOMPARE(session.fakes.printing->dialogsOpened, 0);
+        QCOMPARE(surfaceSize(results), QSize(498, 306));
+        QVERIFY(results->EditField1->isEnabled());
+
+        QTest::keyClicks(results->EditField1, QStringLiteral("Ada"));
+        pressReturn(results);
+        QCOMPARE(session.fakes.printing->dialogsOpened, 1);
+        QCOMPARE(session.fakes.printing->printedPages.size(), confirmDialog ? 1 : 0);
+        QCOMPARE(surfaceSize(results), QSize(498, 187));
+
+        click(results->BevelButton2);
+        QTRY_VERIFY(results.isNull());
+        QCOMPARE(session.fakes.messageBox->shown.size(), 1);
+        QVERIFY(openWindowTitles().contains(QStringLiteral("Exercise Selection")));
+        const QStringList reports = session.reports->reports();
+        QCOMPARE(reports.size(), 1);
+        QVERIFY2(reports.first().startsWith(QStringLiteral("Ada,")), qPrintable(reports.first()));
+    }
+
     void withTheReportOnTheQuitMenuStillQuitsWithAnEmptyName()
     {
         TestSession session;
