@@ -123,7 +123,9 @@ void wExerciseSelection::mAppearanceUpdate()
 bool wExerciseSelection::eventFilter(QObject *watched, QEvent *event)
 {
     // Every press on a radio button beeps; the button still takes the click.
-    if (event->type() == QEvent::MouseButtonPress && qobject_cast<QRadioButton *>(watched) != nullptr)
+    // The second press of a quick pair arrives as a double-click, not a press.
+    const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+    if (press && qobject_cast<QRadioButton *>(watched) != nullptr)
         Media::play(Media::myBeep());
     return TillwiseWindow::eventFilter(watched, event);
 }

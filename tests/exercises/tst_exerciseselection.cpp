@@ -125,6 +125,24 @@ private slots:
         QCOMPARE(session.timesPlayed(QStringLiteral("myBeep.wav")), 5);
     }
 
+    void bothPressesOfADoubleClickBeep()
+    {
+        TestSession session;
+        wExerciseSelection *window = openSelection(session);
+        QRadioButton *button = radio(window, 2);
+        // What the window system delivers for two quick presses: the second
+        // press arrives as a double-click event, not as a press.
+        const QPoint at(6, button->height() / 2);
+        QTest::mousePress(button, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(button, Qt::LeftButton, {}, at);
+        QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(at), button->mapToGlobal(QPointF(at)),
+                                Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(button, &doubleClick);
+        QTest::mouseRelease(button, Qt::LeftButton, {}, at);
+        QCOMPARE(session.timesPlayed(QStringLiteral("myBeep.wav")), 2);
+        QVERIFY(button->isChecked());
+    }
+
     void beginStartsTheChosenDrill_data()
     {
         QTest::addColumn<int>("category");
