@@ -36,8 +36,7 @@ e2e_setup() {
     local tool
     for tool in Xvfb xdotool import convert; do
         if ! command -v "$tool" >/dev/null 2>&1; then
-            echo "SKIP: $tool is not installed (packages xvfb xdotool imagemagick)" >&2
-            exit 77
+            skip_test "$tool is not installed (packages xvfb xdotool imagemagick)"
         fi
     done
     local fdfile="$E2E_ARTIFACTS/.display"
@@ -51,9 +50,8 @@ e2e_setup() {
         sleep 0.1
     done
     if [ ! -s "$fdfile" ]; then
-        echo "SKIP: Xvfb did not start" >&2
         cat "$E2E_ARTIFACTS/xvfb.log" >&2
-        exit 77
+        skip_test "Xvfb did not start (its log is above)"
     fi
     export DISPLAY=":$(cat "$fdfile")"
     rm -f "$fdfile"

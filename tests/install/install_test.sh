@@ -18,6 +18,9 @@ build="$(cd "$2" && pwd)"
 work="$(mktemp -d "${TMPDIR:-/tmp}/tillwise-install.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 
+# shellcheck source=../shell/processes.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../shell/processes.sh"
+
 failures=0
 skipped=""
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
@@ -239,7 +242,6 @@ if [ "$failures" -gt 0 ]; then
     exit 1
 fi
 if [ -n "$skipped" ]; then
-    echo "SKIP: $skipped; every other check passed" >&2
-    exit 77
+    skip_test "$skipped; every other check passed"
 fi
 echo "all checks passed"

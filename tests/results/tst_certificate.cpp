@@ -2,6 +2,7 @@
 #include "cards/media.h"
 #include "platform/qtprintservice.h"
 #include "results/certificate.h"
+#include "skipping.h"
 #include "testsession.h"
 
 #include <QPrinter>
@@ -120,7 +121,7 @@ private slots:
     {
         QFETCH(bool, perfect);
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-            QSKIP("pdftotext (poppler-utils) is not installed");
+            TILLWISE_SKIP_OR_FAIL_UNDER_CI("pdftotext (poppler-utils) is not installed");
         TestSession session;
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("certificate.pdf"));

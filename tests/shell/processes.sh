@@ -11,3 +11,16 @@ stop_started() {
     fi
     wait "$pid" 2>/dev/null
 }
+
+# skip_test REASON: ends a test script as skipped (status 77, which ctest
+# reports as a skip), except under continuous integration (CI=true): there a
+# test whose tools or private servers are missing has shown nothing, and the
+# run must not go green on it, so it fails instead.
+skip_test() {
+    if [ "${CI:-}" = "true" ]; then
+        echo "FAIL: must not be skipped under CI: $*" >&2
+        exit 1
+    fi
+    echo "SKIP: $*" >&2
+    exit 77
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "skipping.h"
+
 #include <QtTest>
 
 // True when this process sees no network interface but loopback, as inside
@@ -11,6 +13,6 @@ bool insidePrivateNetwork();
 #define TILLWISE_REQUIRE_PRIVATE_NETWORK()                                                              \
     do {                                                                                                \
         if (!insidePrivateNetwork())                                                                    \
-            QSKIP("This test sends multicast and runs only in a private network namespace; run it "      \
-                  "through ctest, whose wrapper makes one.");                                           \
+            TILLWISE_SKIP_OR_FAIL_UNDER_CI("This test sends multicast and runs only in a private network " \
+                                           "namespace; run it through ctest, whose wrapper makes one.");  \
     } while (false)

@@ -3,6 +3,7 @@
 
 #include "cardlayout.h"
 #include "cardrenderer.h"
+#include "skipping.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -285,7 +286,7 @@ void TestCardArt::builtStoreHoldsTheHundredPicturesAsRendered()
 {
     const QString resources = qEnvironmentVariable("TILLWISE_RESOURCES_DIR");
     if (resources.isEmpty())
-        QSKIP("TILLWISE_RESOURCES_DIR is not set: run this test through ctest, which points it at the build's store");
+        TILLWISE_SKIP_OR_FAIL_UNDER_CI("TILLWISE_RESOURCES_DIR is not set: run this test through ctest, which points it at the build's store");
     const QString storePath = QDir(resources).filePath(QStringLiteral("TillwiseResources"));
     QVERIFY2(QFileInfo::exists(storePath), qPrintable(storePath + QStringLiteral(" was not built")));
 
