@@ -20,15 +20,6 @@ set -u
 source "$(dirname "${BASH_SOURCE[0]}")/../shell/processes.sh"
 PATH="$PATH:/usr/sbin:/sbin"
 
-cannot_run() {
-    if [ "${CI:-}" = "true" ]; then
-        echo "FAIL: $*" >&2
-        exit 1
-    fi
-    echo "SKIP: $*" >&2
-    exit 77
-}
-
 if [ $# -eq 0 ]; then
     echo "usage: $0 COMMAND [ARGS...]" >&2
     exit 2
@@ -36,26 +27,26 @@ fi
 
 # The PDF backend refuses to run as anyone but root, and only root may make
 # the namespaces below.
-[ "$(id -u)" -eq 0 ] || cannot_run "a private print server needs root (the PDF backend runs only as root)"
+[ "$(id -u)" -eq 0 ] || skip_test "a private print server needs root (the PDF backend runs only as root)"
 
 backend=/usr/lib/cups/backend/cups-pdf
 ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_noopt.ppd
 backend_conf=/etc/cups/cups-pdf.conf
 for tool in cupsd lpadmin lpstat unshare mount pdftoppm pdfinfo tesseract; do
     command -v "$tool" >/dev/null 2>&1 ||
-        cannot_run "$tool is not installed (packages cups cups-bsd printer-driver-cups-pdf poppler-utils tesseract-ocr)"
+        skip_test "$tool is not installed (packages cups printer-driver-cups-pdf poppler-utils tesseract-ocr)"
 done
 tesseract --list-langs 2>/dev/null | grep -qx eng ||
-    cannot_run "tesseract cannot read English (package tesseract-ocr-eng)"
+    skip_test "tesseract cannot read English (package tesseract-ocr-eng)"
 if [ ! -x "$backend" ] || [ ! -f "$ppd" ] || [ ! -f "$backend_conf" ]; then
-    cannot_run "the PDF printer driver is missing (package printer-driver-cups-pdf)"
+    skip_test "the PDF printer driver is missing (package printer-driver-cups-pdf)"
 fi
 
 # First pass: enter a network namespace (no interface, not even loopback, is
 # up) and a mount namespace, then run this script again inside them.
 if [ -z "${TILLWISE_PRIVATE_CUPS:-}" ]; then
     unshare --net --mount --propagation private -- true 2>/dev/null ||
-        cannot_run "cannot make private namespaces for the print server"
+        skip_test "cannot make private namespaces for the print server"
     TILLWISE_PRIVATE_CUPS=1 exec unshare --net --mount --propagation private -- bash "${BASH_SOURCE[0]}" "$@"
 fi
 
@@ -67,7 +58,7 @@ fi
 top="$(mktemp -d "${TMPDIR:-/tmp}/tillwise-cups.XXXXXX")"
 if ! chgrp lp "$top" || ! chmod 0710 "$top"; then
     rm -rf "$top"
-    cannot_run "cannot hand $top to the print system's group lp"
+    skip_test "cannot hand $top to the print system's group lp"
 fi
 mkdir -p "$top/out"
 server_pid=""
@@ -133,7 +124,7 @@ Log $top
 Grp lp
 EOF
 mount --bind "$top/cups-pdf.conf" "$backend_conf" ||
-    cannot_run "cannot mount the private PDF backend settings"
+    skip_test "cannot mount the private PDF backend settings"
 
 cupsd -f -c "$top/cupsd.conf" -s "$top/cups-files.conf" >"$top/cupsd.out" 2>&1 &
 server_pid=$!
@@ -149,13 +140,13 @@ done
 if [ -z "$ready" ]; then
     echo "the private print server did not start:" >&2
     cat "$top/cupsd.out" "$top/error_log" 2>/dev/null | sed 's/^/  /' >&2
-    cannot_run "no private print server"
+    skip_test "no private print server"
 fi
 # lpadmin warns that printer drivers are deprecated; the PPD is still the
 # way Debian 12's PDF printer is set up.
 if ! lpadmin -p PDF -v cups-pdf:/ -E -P "$ppd" 2>"$top/lpadmin.err" || ! lpadmin -d PDF; then
     sed 's/^/  /' "$top/lpadmin.err" >&2
-    cannot_run "cannot add the PDF queue to the private print server"
+    skip_test "cannot add the PDF queue to the private print server"
 fi
 
 # A command that stops the server itself (to see the program survive it)
