@@ -275,6 +275,32 @@ e2e_is_drawn() {
     [ "${spread:-0}" -gt 20 ]
 }
 
+# e2e_expect_text TITLE TEXT: the window shows the text, read from its
+# pixels by OCR (tesseract), within a few seconds.
+e2e_expect_text() {
+    local title="$1" text="$2" i read=""
+    if ! command -v tesseract >/dev/null 2>&1; then
+        e2e_fail "tesseract is not installed (packages tesseract-ocr tesseract-ocr-eng) to read \"$text\""
+        return 1
+    fi
+    for i in $(seq 1 5); do
+        local WINDOW X Y WIDTH HEIGHT SCREEN
+        e2e_capture "$title" || { e2e_fail "no window \"$title\" to read"; return 1; }
+        # Three times the size reads far more reliably than screen pixels.
+        convert "$E2E_ARTIFACTS/.capture.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -resize 300% \
+            "$E2E_ARTIFACTS/.read.png"
+        read="$(tesseract "$E2E_ARTIFACTS/.read.png" - 2>/dev/null | tr -s '[:space:]' ' ')"
+        if printf '%s' "$read" | grep -qF "$text"; then
+            e2e_pass "\"$title\" shows \"$text\""
+            rm -f "$E2E_ARTIFACTS/.read.png"
+            return 0
+        fi
+        sleep 0.5
+    done
+    rm -f "$E2E_ARTIFACTS/.read.png"
+    e2e_fail "\"$title\" does not show \"$text\" (read: $read)"
+}
+
 # e2e_is_shown TITLE NAME: e2e_is_drawn for a control of the design table.
 e2e_is_shown() {
     local left top width height
