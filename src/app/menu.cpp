@@ -1,5 +1,6 @@
 #include "app/menu.h"
 
+#include "app/palette.h"
 #include "app/tillwisewindow.h"
 
 #include <QAction>
@@ -91,8 +92,12 @@ QMenuBar *Menu::createMenuBar(QWidget *parent)
     help->setObjectName(QStringLiteral("UntitledMenu0"));
     help->addAction(item(QStringLiteral("HelpTillwiseHelp")));
     help->addAction(item(QStringLiteral("AppleAbout")));
-    for (QMenu *menu : {file, help})
+    for (QMenu *menu : {file, help}) {
+        // A menu opens as a window of its own and does not inherit the
+        // window's colours, so it gets the design's palette itself.
+        menu->setPalette(designPalette());
         connect(menu, &QMenu::aboutToShow, this, &Menu::runEnablingPass);
+    }
     return bar;
 }
 

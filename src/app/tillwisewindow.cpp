@@ -1,6 +1,7 @@
 #include "app/tillwisewindow.h"
 
 #include "app/menu.h"
+#include "app/palette.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -44,6 +45,8 @@ TillwiseWindow::TillwiseWindow(const Frame &frame)
     if (frame.closeBox)
         flags |= Qt::WindowCloseButtonHint;
     setWindowFlags(flags);
+    // Set on the window, so its surface, controls and menu bar all inherit it.
+    setPalette(designPalette());
 
     m_surface->setObjectName(QStringLiteral("surface"));
     m_surface->setFixedSize(frame.width, frame.height);

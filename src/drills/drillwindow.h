@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/controls.h"
+#include "app/palette.h"
 #include "app/sessionstate.h"
 #include "app/tillwisewindow.h"
 
@@ -11,8 +12,6 @@
 
 class QAbstractButton;
 
-// The colour of the correct answer in every drill's answer panel.
-inline constexpr QRgb kCorrectAnswerRed = 0xffed181e;
 
 // Which controls of a drill window's design play each part of a round.
 struct DrillRoles

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr QRgb kWhite = 0xffffffff;
-
 constexpr ControlSpec kControls[] = {
     {.name = "Rectangle2", .kind = ControlKind::Rectangle, .left = 3, .top = 4, .width = 461, .height = 360},
     {.name = "canvasCountCoins", .kind = ControlKind::Canvas, .left = 8, .top = 9, .width = 450, .height = 350},
@@ -19,7 +17,7 @@ constexpr ControlSpec kControls[] = {
     {.name = "BevelButton11", .kind = ControlKind::IconButton, .left = 473, .top = 73, .width = 32, .height = 32, .font = "Charcoal"},
     {.name = "StaticText1", .kind = ControlKind::StaticText, .left = 465, .top = 20, .width = 275, .height = 48,
      .text = "Total all coins.", .align = TextAlign::Centre, .fontSize = 18, .multiLine = true, .appearanceOffset = 6},
-    {.name = "Rectangle1", .kind = ControlKind::Rectangle, .left = 525, .top = 73, .width = 131, .height = 40, .fill = kWhite},
+    {.name = "Rectangle1", .kind = ControlKind::Rectangle, .left = 525, .top = 73, .width = 131, .height = 40, .fill = Colours::kWhite},
     {.name = "StaticText6", .kind = ControlKind::StaticText, .left = 528, .top = 82, .width = 19, .height = 24, .text = "$",
      .fontSize = 24},
     {.name = "EditField1", .kind = ControlKind::EditField, .left = 549, .top = 80, .width = 28, .height = 28,
@@ -33,7 +31,7 @@ constexpr ControlSpec kControls[] = {
     {.name = "PushButton1", .kind = ControlKind::PushButton, .left = 664, .top = 75, .width = 69, .height = 35, .text = "Enter",
      .fontSize = 18, .appearanceOffset = 6},
     {.name = "StaticText4", .kind = ControlKind::StaticText, .left = 465, .top = 120, .width = 275, .height = 48,
-     .text = "The correct answer was", .visible = false, .align = TextAlign::Centre, .colour = kCorrectAnswerRed, .fontSize = 18,
+     .text = "The correct answer was", .visible = false, .align = TextAlign::Centre, .colour = Colours::kAnswerRed, .fontSize = 18,
      .multiLine = true, .appearanceOffset = 6},
     {.name = "BevelButton10", .kind = ControlKind::BevelButton, .left = 470, .top = 174, .width = 266, .height = 32, .text = "OK",
      .visible = false, .enabled = false, .fontSize = 18, .appearanceOffset = 6},

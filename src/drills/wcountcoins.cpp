@@ -4,12 +4,10 @@
 
 namespace {
 
-constexpr QRgb kWhite = 0xffffffff;
-
 constexpr ControlSpec kControls[] = {
     {.name = "Rectangle2", .kind = ControlKind::Rectangle, .left = 7, .top = 2, .width = 461, .height = 360},
     {.name = "canvasCountCoins", .kind = ControlKind::Canvas, .left = 13, .top = 6, .width = 450, .height = 350},
-    {.name = "Rectangle1", .kind = ControlKind::Rectangle, .left = 528, .top = 70, .width = 131, .height = 40, .fill = kWhite},
+    {.name = "Rectangle1", .kind = ControlKind::Rectangle, .left = 528, .top = 70, .width = 131, .height = 40, .fill = Colours::kWhite},
     {.name = "EditField1", .kind = ControlKind::EditField, .left = 551, .top = 75, .width = 30, .height = 28,
      .align = TextAlign::Centre, .fontSize = 24, .maxLength = 1},
     {.name = "EditField2", .kind = ControlKind::EditField, .left = 593, .top = 75, .width = 30, .height = 28,
@@ -27,7 +25,7 @@ constexpr ControlSpec kControls[] = {
     {.name = "StaticText3", .kind = ControlKind::StaticText, .left = 232, .top = 366, .width = 391, .height = 20,
      .text = "Questions Remaining: ", .fontSize = 18, .appearanceOffset = 6},
     {.name = "StaticText4", .kind = ControlKind::StaticText, .left = 467, .top = 118, .width = 275, .height = 48,
-     .text = "The correct answer was", .visible = false, .align = TextAlign::Centre, .colour = kCorrectAnswerRed, .fontSize = 18,
+     .text = "The correct answer was", .visible = false, .align = TextAlign::Centre, .colour = Colours::kAnswerRed, .fontSize = 18,
      .multiLine = true, .appearanceOffset = 6},
     {.name = "BevelButton10", .kind = ControlKind::BevelButton, .left = 471, .top = 172, .width = 266, .height = 32, .text = "OK",
      .visible = false, .enabled = false, .fontSize = 18, .appearanceOffset = 6},

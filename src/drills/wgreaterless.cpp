@@ -19,7 +19,7 @@ constexpr ControlSpec kControls[] = {
     {.name = "StaticText3", .kind = ControlKind::StaticText, .left = 510, .top = 14, .width = 450, .height = 20,
      .text = "Questions Remaining:", .align = TextAlign::Centre, .appearanceOffset = 6},
     {.name = "StaticText1", .kind = ControlKind::StaticText, .left = 5, .top = 408, .width = 955, .height = 24,
-     .text = "The correct answer was", .visible = false, .align = TextAlign::Centre, .colour = kCorrectAnswerRed,
+     .text = "The correct answer was", .visible = false, .align = TextAlign::Centre, .colour = Colours::kAnswerRed,
      .appearanceOffset = 6},
     // Shown but disabled until the first continue step hides it like any
     // answer panel's OK.

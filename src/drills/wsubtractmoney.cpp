@@ -5,16 +5,13 @@
 
 namespace {
 
-constexpr QRgb kSignGreen = 0xff008040;
-constexpr QRgb kWhite = 0xffffffff;
-
 constexpr ControlSpec kControls[] = {
     {.name = "Rectangle2", .kind = ControlKind::Rectangle, .left = 1, .top = 41, .width = 952, .height = 358},
     {.name = "CanvasCountCoins", .kind = ControlKind::Canvas, .left = 5, .top = 45, .width = 450, .height = 350},
     {.name = "CanvasCountCoins2", .kind = ControlKind::Canvas, .left = 499, .top = 45, .width = 450, .height = 350},
     {.name = "StaticText4", .kind = ControlKind::StaticText, .left = 459, .top = 185, .width = 34, .height = 70, .text = "-",
-     .align = TextAlign::Centre, .colour = kSignGreen, .font = "Charcoal", .appearanceOffset = 36},
-    {.name = "Rectangle1", .kind = ControlKind::Rectangle, .left = 68, .top = 406, .width = 131, .height = 42, .fill = kWhite},
+     .align = TextAlign::Centre, .colour = Colours::kSignGreen, .font = "Charcoal", .appearanceOffset = 36},
+    {.name = "Rectangle1", .kind = ControlKind::Rectangle, .left = 68, .top = 406, .width = 131, .height = 42, .fill = Colours::kWhite},
     {.name = "EditField1", .kind = ControlKind::EditField, .left = 93, .top = 411, .width = 28, .height = 28,
      .align = TextAlign::Centre, .fontSize = 24, .appearanceOffset = 12, .maxLength = 1},
     {.name = "EditField2", .kind = ControlKind::EditField, .left = 134, .top = 411, .width = 28, .height = 28,
@@ -30,7 +27,7 @@ constexpr ControlSpec kControls[] = {
     {.name = "StaticText3", .kind = ControlKind::StaticText, .left = 499, .top = 14, .width = 450, .height = 20,
      .text = "Questions Remaining:", .align = TextAlign::Centre, .appearanceOffset = 6},
     {.name = "StaticText1", .kind = ControlKind::StaticText, .left = 288, .top = 406, .width = 443, .height = 42,
-     .text = "The correct answer was", .visible = false, .align = TextAlign::Centre, .colour = kCorrectAnswerRed, .multiLine = true,
+     .text = "The correct answer was", .visible = false, .align = TextAlign::Centre, .colour = Colours::kAnswerRed, .multiLine = true,
      .appearanceOffset = 6},
     {.name = "PushButton1", .kind = ControlKind::PushButton, .left = 210, .top = 409, .width = 69, .height = 35, .text = "Enter",
      .fontSize = 18, .appearanceOffset = 6},

@@ -1,6 +1,7 @@
 #include "help/wabout.h"
 
 #include "app/controls.h"
+#include "app/palette.h"
 #include "app/productinfo.h"
 #include "app/sessionstate.h"
 #include "cards/media.h"
@@ -10,8 +11,6 @@
 
 namespace {
 
-constexpr QRgb kLinkRed = 0xffed181e;
-
 constexpr ControlSpec kControls[] = {
     {.name = "Canvas1", .kind = ControlKind::Canvas, .left = 2, .top = 0, .width = 445, .height = 72, .accessibleName = "Tillwise title"},
     {.name = "StaticText1", .kind = ControlKind::StaticText, .left = 14, .top = 67, .width = 225, .height = 20, .text = "-", .appearanceOffset = 0},
@@ -20,14 +19,14 @@ constexpr ControlSpec kControls[] = {
     {.name = "StaticText3", .kind = ControlKind::StaticText, .left = 14, .top = 135, .width = 202, .height = 20,
      .text = "Send questions or comments to", .appearanceOffset = 0},
     {.name = "StaticText4", .kind = ControlKind::StaticText, .left = 204, .top = 135, .width = 225, .height = 20,
-     .text = ProductInfo::kSupportEmail, .colour = kLinkRed, .underline = true, .appearanceOffset = 0},
+     .text = ProductInfo::kSupportEmail, .colour = Colours::kAnswerRed, .underline = true, .appearanceOffset = 0},
     {.name = "StaticText5", .kind = ControlKind::StaticText, .left = 14, .top = 155, .width = 300, .height = 20,
      .text = "Check for info and updates online at ", .appearanceOffset = 0},
     {.name = "Canvas2", .kind = ControlKind::Canvas, .left = -49, .top = 249, .width = 316, .height = 25, .accessibleName = "Decorative border"},
     {.name = "stIllustrated", .kind = ControlKind::StaticText, .left = 14, .top = 93, .width = 432, .height = 43, .multiLine = true,
      .appearanceOffset = 0},
     {.name = "StaticText6", .kind = ControlKind::StaticText, .left = 14, .top = 169, .width = 310, .height = 20,
-     .text = ProductInfo::kHomePage, .colour = kLinkRed, .underline = true, .appearanceOffset = 0},
+     .text = ProductInfo::kHomePage, .colour = Colours::kAnswerRed, .underline = true, .appearanceOffset = 0},
     {.name = "stTallyportInfo", .kind = ControlKind::StaticText, .left = 14, .top = 218, .width = 432, .height = 44,
      .text = "Tallyport Info ", .multiLine = true, .appearanceOffset = 0},
 };

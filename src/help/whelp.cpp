@@ -1,6 +1,7 @@
 #include "help/whelp.h"
 
 #include "app/controls.h"
+#include "app/palette.h"
 #include "app/productinfo.h"
 #include "app/sessionstate.h"
 #include "cards/media.h"
@@ -12,27 +13,24 @@
 
 namespace {
 
-constexpr QRgb kLinkBlue = 0xff0000ff;
-constexpr QRgb kLinkRed = 0xffff0000;
-
 constexpr ControlSpec kControls[] = {
     {.name = "EditField1", .kind = ControlKind::TextArea, .left = 201, .top = 8, .width = 493, .height = 461, .appearanceOffset = 2, .accessibleName = "Help text"},
     {.name = "StaticText1", .kind = ControlKind::StaticText, .left = 201, .top = 473, .width = 493, .height = 20, .text = "-",
-     .align = TextAlign::Centre, .colour = kLinkRed, .underline = true, .appearanceOffset = 2},
+     .align = TextAlign::Centre, .colour = Colours::kLinkPureRed, .underline = true, .appearanceOffset = 2},
     {.name = "StaticText2", .kind = ControlKind::StaticText, .left = 20, .top = 32, .width = 175, .height = 20,
-     .text = "General Information", .colour = kLinkBlue, .underline = true, .appearanceOffset = 0},
+     .text = "General Information", .colour = Colours::kLinkBlue, .underline = true, .appearanceOffset = 0},
     {.name = "StaticText3", .kind = ControlKind::StaticText, .left = 20, .top = 62, .width = 175, .height = 20,
-     .text = "System Requirements", .colour = kLinkBlue, .underline = true, .appearanceOffset = 0},
+     .text = "System Requirements", .colour = Colours::kLinkBlue, .underline = true, .appearanceOffset = 0},
     {.name = "StaticText4", .kind = ControlKind::StaticText, .left = 20, .top = 92, .width = 175, .height = 20,
-     .text = "What's new in this version?", .colour = kLinkBlue, .underline = true, .appearanceOffset = 0},
+     .text = "What's new in this version?", .colour = Colours::kLinkBlue, .underline = true, .appearanceOffset = 0},
     {.name = "StaticText5", .kind = ControlKind::StaticText, .left = 20, .top = 122, .width = 175, .height = 20,
-     .text = "Frequently Asked Questions", .colour = kLinkBlue, .underline = true, .appearanceOffset = 0},
+     .text = "Frequently Asked Questions", .colour = Colours::kLinkBlue, .underline = true, .appearanceOffset = 0},
     {.name = "StaticText7", .kind = ControlKind::StaticText, .left = 20, .top = 182, .width = 175, .height = 20,
-     .text = "Support", .colour = kLinkBlue, .underline = true, .appearanceOffset = 0},
+     .text = "Support", .colour = Colours::kLinkBlue, .underline = true, .appearanceOffset = 0},
     {.name = "StaticText8", .kind = ControlKind::StaticText, .left = 20, .top = 212, .width = 175, .height = 20,
-     .text = "Use and Distribution", .colour = kLinkBlue, .underline = true, .appearanceOffset = 0},
+     .text = "Use and Distribution", .colour = Colours::kLinkBlue, .underline = true, .appearanceOffset = 0},
     {.name = "StaticText9", .kind = ControlKind::StaticText, .left = 20, .top = 242, .width = 175, .height = 20,
-     .text = "Other Titles", .colour = kLinkBlue, .underline = true, .appearanceOffset = 0},
+     .text = "Other Titles", .colour = Colours::kLinkBlue, .underline = true, .appearanceOffset = 0},
     {.name = "Canvas1", .kind = ControlKind::Canvas, .left = 65, .top = 319, .width = 100, .height = 106, .accessibleName = "Decorative column"},
 };
 
