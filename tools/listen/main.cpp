@@ -60,7 +60,8 @@ int main(int argc, char *argv[])
     parser.addPositionalArgument(QStringLiteral("program-id"),
                                  QStringLiteral("The program ID: the second line of Tillwise's TallyportKeyFile."));
     const QCommandLineOption csvOption(QStringLiteral("csv"),
-                                       QStringLiteral("Print comma-separated values (received,sender,report) for a spreadsheet."));
+                                       QStringLiteral("Print comma-separated values for a spreadsheet, one column per piece of the report:\n"
+                                                      "received, computer, name, program version, score, out of, drill, date, time."));
     const QCommandLineOption countOption(QStringLiteral("count"), QStringLiteral("Stop after <n> reports."),
                                          QStringLiteral("n"));
     const QCommandLineOption timeoutOption(QStringLiteral("timeout"), QStringLiteral("Stop after <seconds>."),

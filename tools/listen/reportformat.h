@@ -1,23 +1,24 @@
 #pragma once
 
+#include "reportdatagram.h"
+
 #include <QDateTime>
 #include <QString>
 
-// How tillwise-listen prints one received report: always a single line, so a
-// report cannot break the output into lines of its own or send control
-// sequences to the teacher's terminal.
+// How tillwise-listen prints one received report: always a single line of
+// bounded length, so a report cannot break the output into lines of its own,
+// reorder what the terminal shows or send it control sequences.
 namespace ReportFormat {
 
-// The report as it arrived (scrambled UTF-8), unscrambled, with every control
-// character replaced by "?".
-QString plainReport(const QByteArray &payload);
+// The report's text is cut to this many characters; a real one is shorter.
+inline constexpr qsizetype kLongestReportShown = 300;
 
-// "<time>  <sender>  <report>", time as yyyy-MM-dd HH:mm:ss.
-QString textLine(const QDateTime &received, const QString &sender, const QString &report);
+// "<time>  <computer>  <report>", time as yyyy-MM-dd HH:mm:ss, the report
+// unscrambled with every hidden character shown as "?".
+QString textLine(const QDateTime &received, const QString &computer, const ScoreReport &report);
 
-// The CSV header and one row: received, sender, report; the report is
-// quoted, as it holds commas.
+// The CSV header and one row of the report's pieces in columns.
 QString csvHeader();
-QString csvLine(const QDateTime &received, const QString &sender, const QString &report);
+QString csvLine(const QDateTime &received, const QString &computer, const ScoreReport &report);
 
 } // namespace ReportFormat

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "collector/easyudpsocket.h"
+#include "groupreceiver.h"
 
 #include <QObject>
 #include <QString>
 
 #include <cstdio>
 
-// Joins the group of one program ID on the report port and prints every score
-// report sent to it, one line each.
-class ReportListener : public EasyUDPSocket
+// Hears the group of one program ID on the report port and prints every
+// score report sent to it, one line each.
+class ReportListener : public QObject
 {
     Q_OBJECT
 
@@ -22,7 +22,6 @@ public:
     };
 
     ReportListener(Options options, std::FILE *out, std::FILE *err, QObject *parent = nullptr);
-    ~ReportListener() override;
 
     // Binds and joins; says on `err` that it listens, or why it cannot.
     bool start();
@@ -33,14 +32,12 @@ signals:
     void enough();
 
 private:
-    void onMessage(const QString &from, int command, const QByteArray &data);
-    void onError(int code);
+    void onReport(const ScoreReport &report, const QString &computer, const QDateTime &received);
     void print(std::FILE *stream, const QString &line);
 
     Options m_options;
     std::FILE *m_out;
     std::FILE *m_err;
+    GroupReceiver m_receiver;
     int m_received = 0;
-    bool m_failed = false;
-    bool m_joined = false;
 };

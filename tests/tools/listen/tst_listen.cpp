@@ -6,13 +6,18 @@
 #include "listenerprocess.h"
 #include "privatenetwork.h"
 #include "rawgroupreceiver.h"
+#include "reportdatagram.h"
 #include "reportformat.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <QFile>
+#include <QUdpSocket>
+
 #include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -37,6 +42,110 @@ public:
 private:
     EasyUDPSocket m_socket;
 };
+
+// A report as Tillwise puts it on the wire, written out here: a header of two
+// big-endian signed 32-bit numbers, the datagram's total length (header
+// included) and the command, 510 for a score report; then the scrambled text.
+QByteArray datagramOf(const QByteArray &payload, qint32 command = 510, qint64 declaredLength = -1)
+{
+    const auto total = quint32(declaredLength >= 0 ? declaredLength : payload.size() + 8);
+    QByteArray bytes;
+    for (const quint32 value : {total, quint32(command)}) {
+        bytes.append(char(value >> 24));
+        bytes.append(char(value >> 16));
+        bytes.append(char(value >> 8));
+        bytes.append(char(value));
+    }
+    return bytes + payload;
+}
+
+QByteArray reportDatagram(const QString &plain)
+{
+    return datagramOf(mEncodeWordReverse(plain).toUtf8());
+}
+
+QString reportOf(const QString &name, const QString &practice = QStringLiteral("adding coins"))
+{
+    return name + QStringLiteral(",Tillwise 2.2,You scored 9 out of 10 while practicing ") + practice
+           + QStringLiteral("., 12 Dec 2026  21:41:00");
+}
+
+const QString kClass4BGroup = QStringLiteral("226.19.88.76");
+const QString kClass5CGroup = QStringLiteral("226.19.120.140");
+
+// Anyone on the network: a plain socket on a source address of its own (all
+// of 127.0.0.0/8 is this computer) and a port other than the report port, so
+// a datagram it sends to this computer's report port reaches the listener and
+// no sender.
+class Peer
+{
+public:
+    explicit Peer(const QString &source = QStringLiteral("127.0.0.1"))
+    {
+        m_ready = m_socket.bind(QHostAddress(source), 0);
+        m_socket.setSocketOption(QAbstractSocket::MulticastLoopbackOption, 1);
+    }
+    bool isReady() const { return m_ready; }
+    bool send(const QString &address, const QByteArray &bytes)
+    {
+        return m_socket.writeDatagram(bytes, QHostAddress(address), 5563) == bytes.size();
+    }
+
+private:
+    QUdpSocket m_socket;
+    bool m_ready = false;
+};
+
+// One CSV line read the way a spreadsheet reads it: fields separated by
+// commas, a field in double quotes may hold commas, a doubled quote inside
+// stands for one quote.
+QStringList csvFields(const QString &line, QList<bool> *quoted = nullptr)
+{
+    QStringList fields;
+    QString field;
+    bool inQuotes = false;
+    bool wasQuoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar ch = line[i];
+        if (inQuotes) {
+            if (ch == QLatin1Char('"') && i + 1 < line.size() && line[i + 1] == QLatin1Char('"')) {
+                field += ch;
+                ++i;
+            } else if (ch == QLatin1Char('"')) {
+                inQuotes = false;
+            } else {
+                field += ch;
+            }
+        } else if (ch == QLatin1Char('"') && field.isEmpty()) {
+            inQuotes = wasQuoted = true;
+        } else if (ch == QLatin1Char(',')) {
+            fields.append(field);
+            if (quoted)
+                quoted->append(wasQuoted);
+            field.clear();
+            wasQuoted = false;
+        } else {
+            field += ch;
+        }
+    }
+    fields.append(field);
+    if (quoted)
+        quoted->append(wasQuoted);
+    return fields;
+}
+
+// Resident memory of a process in kB, as the kernel counts it.
+qint64 residentKb(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
 
 const QRegularExpression kTextLine(
     QStringLiteral("^(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d)  (\\d+\\.\\d+\\.\\d+\\.\\d+)  (.*)$"));
@@ -92,37 +201,234 @@ private slots:
         QCOMPARE(kTextLine.match(lines[0]).captured(3), kReport);
     }
 
-    void csvOutputHasAHeaderAndQuotesTheReport()
+    // A spreadsheet must get the report's pieces in columns of their own and
+    // must never take a pupil's name for a formula.
+    void csvOutputHasOneColumnPerPieceAndNoFormulas_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("nameCell");
+        QTest::addRow("commas and quotes in the name") << "Lee, \"Ace\"" << "Lee, \"Ace\"";
+        QTest::addRow("an equals sign starts a formula") << "=HYPERLINK(\"http://x\";\"y\")"
+                                                         << "'=HYPERLINK(\"http://x\";\"y\")";
+        QTest::addRow("a plus sign starts a formula") << "+1+2" << "'+1+2";
+        QTest::addRow("a minus sign starts a formula") << "-1+2" << "'-1+2";
+        QTest::addRow("an at sign starts a formula") << "@SUM(1)" << "'@SUM(1)";
+        QTest::addRow("a sign inside the name is text") << "Ann=1" << "Ann=1";
+    }
+
+    void csvOutputHasOneColumnPerPieceAndNoFormulas()
     {
         TILLWISE_REQUIRE_PRIVATE_NETWORK();
+        QFETCH(QString, name);
+        QFETCH(QString, nameCell);
         ListenerProcess listener({QStringLiteral("--csv"), QStringLiteral("--count"), QStringLiteral("1"), kProgramId});
         QVERIFY2(listener.waitUntilListening(), qPrintable(listener.errorOutput()));
         Sender sender;
-        sender.sendReport(QStringLiteral("Lee, \"Ace\",Tillwise 2.2,You scored 9 out of 10 while practicing adding "
-                                         "coins., 12 Dec 2026  21:41:00"));
+        sender.sendReport(name + QStringLiteral(",Tillwise 2.2,You scored 9 out of 10 while practicing greater, "
+                                                "less than, or equal to., 12 Dec 2026  21:41:00"));
         QVERIFY(listener.waitForExit());
         QCOMPARE(listener.exitCode(), 0);
         const QStringList lines = listener.outputLines();
         QCOMPARE(lines.size(), 2);
-        QCOMPARE(lines[0], QStringLiteral("received,sender,report"));
-        const QRegularExpression row(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d,127\\.0\\.0\\.1,(.*)$"));
-        const QRegularExpressionMatch match = row.match(lines[1]);
-        QVERIFY2(match.hasMatch(), qPrintable(lines[1]));
-        QCOMPARE(match.captured(1), QStringLiteral("\"Lee, \"\"Ace\"\",Tillwise 2.2,You scored 9 out of 10 while "
-                                                   "practicing adding coins., 12 Dec 2026  21:41:00\""));
+        QCOMPARE(lines[0], QStringLiteral("received,computer,name,program version,score,out of,drill,date,time"));
+        QList<bool> quoted;
+        const QStringList fields = csvFields(lines[1], &quoted);
+        QCOMPARE(fields.size(), 9);
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$")).match(fields[0]).hasMatch(),
+                 qPrintable(fields[0]));
+        QCOMPARE(fields[1], QStringLiteral("127.0.0.1"));
+        QCOMPARE(fields[2], nameCell);
+        QVERIFY(quoted[2]);
+        QCOMPARE(fields[3], QStringLiteral("2.2"));
+        QCOMPARE(fields[4], QStringLiteral("9"));
+        QCOMPARE(fields[5], QStringLiteral("10"));
+        QCOMPARE(fields[6], QStringLiteral("Greater/Less/Equal"));
+        QCOMPARE(fields[7], QStringLiteral("12 Dec 2026"));
+        QCOMPARE(fields[8], QStringLiteral("21:41:00"));
     }
 
-    void aReportCannotBreakTheLineOrSendControlSequences()
+    void onlyReportsSentToThisProgramIdsGroupArePrinted_data()
+    {
+        QTest::addColumn<QString>("destination");
+        QTest::addRow("a report to another class's group, joined by its own listener") << kClass5CGroup;
+        QTest::addRow("a report sent straight to this computer") << QStringLiteral("127.0.0.1");
+    }
+
+    void onlyReportsSentToThisProgramIdsGroupArePrinted()
     {
         TILLWISE_REQUIRE_PRIVATE_NETWORK();
+        QFETCH(QString, destination);
+        const QStringList listening = {QStringLiteral("--timeout"), QStringLiteral("2")};
+        ListenerProcess class4b(listening + QStringList{kProgramId});
+        ListenerProcess class5c(listening + QStringList{QStringLiteral("CLASS5C")});
+        QVERIFY2(class4b.waitUntilListening(), qPrintable(class4b.errorOutput()));
+        QVERIFY2(class5c.waitUntilListening(), qPrintable(class5c.errorOutput()));
+        QVERIFY(class5c.errorOutput().contains(kClass5CGroup));
+        Peer peer;
+        QVERIFY(peer.isReady());
+        const QString foreign = reportOf(QStringLiteral("Zed"));
+        const QString own = reportOf(QStringLiteral("Ann"));
+        QVERIFY(peer.send(destination, reportDatagram(foreign)));
+        QVERIFY(peer.send(kClass4BGroup, reportDatagram(own)));
+        QVERIFY(class4b.waitForExit());
+        QVERIFY(class5c.waitForExit());
+
+        QStringList printed;
+        for (const QString &line : class4b.outputLines())
+            printed.append(kTextLine.match(line).captured(3));
+        QCOMPARE(printed, QStringList{own});
+        printed.clear();
+        for (const QString &line : class5c.outputLines())
+            printed.append(kTextLine.match(line).captured(3));
+        QCOMPARE(printed, destination == kClass5CGroup ? QStringList{foreign} : QStringList{});
+    }
+
+    // Tillwise sends every report whole, in one datagram. A listener that
+    // glued one address's datagrams together lost all later reports of that
+    // address behind a single stray one.
+    void aStrayDatagramDoesNotHideTheSendersLaterReports_data()
+    {
+        QTest::addColumn<QByteArray>("stray");
+        QTest::addRow("three bytes") << QByteArray("abc");
+        QTest::addRow("a header claiming 2,000 bytes followed by 100")
+            << datagramOf(QByteArray(100, 'x'), 510, 2000);
+        QTest::addRow("a header claiming fewer bytes than follow") << datagramOf(QByteArray(200, 'x'), 510, 50);
+        QTest::addRow("a header claiming 4 bytes") << datagramOf(QByteArray(20, 'x'), 510, 4);
+        QTest::addRow("a header alone claiming 65,000 bytes") << datagramOf({}, 510, 65000);
+    }
+
+    void aStrayDatagramDoesNotHideTheSendersLaterReports()
+    {
+        TILLWISE_REQUIRE_PRIVATE_NETWORK();
+        QFETCH(QByteArray, stray);
+        ListenerProcess listener({QStringLiteral("--count"), QStringLiteral("2"), QStringLiteral("--timeout"),
+                                  QStringLiteral("5"), kProgramId});
+        QVERIFY2(listener.waitUntilListening(), qPrintable(listener.errorOutput()));
+        Peer pupil(QStringLiteral("127.0.0.9"));
+        QVERIFY(pupil.isReady());
+        const QStringList reports = {reportOf(QStringLiteral("Ann")), reportOf(QStringLiteral("Ann"), QStringLiteral("adding coins less than a dollar"))};
+        QVERIFY(pupil.send(kClass4BGroup, stray));
+        for (const QString &report : reports)
+            QVERIFY(pupil.send(kClass4BGroup, reportDatagram(report)));
+        QVERIFY(listener.waitForExit());
+        QStringList printed;
+        for (const QString &line : listener.outputLines())
+            printed.append(kTextLine.match(line).captured(3));
+        QCOMPARE(printed, reports);
+        QCOMPARE(listener.exitCode(), 0);
+    }
+
+    // Each of 2,000 computers leaves one message that never ends; a listener
+    // that kept them grew by about 64 KB per sender. The bound here is a
+    // quarter of that growth, far above what a listener without per-sender
+    // state needs.
+    void manySendersLeavingUnfinishedMessagesDoNotGrowTheListener()
+    {
+        TILLWISE_REQUIRE_PRIVATE_NETWORK();
+        QProcess listener;
+        listener.start(QStringLiteral(TILLWISE_LISTEN_PATH), {kProgramId});
+        QByteArray said;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                said += listener.readAllStandardError();
+                return said.contains("Listening") || listener.state() == QProcess::NotRunning;
+            },
+            10000));
+        QVERIFY2(said.contains("Listening"), said.constData());
+        Peer first(QStringLiteral("127.0.0.2"));
+        QVERIFY(first.send(kClass4BGroup, reportDatagram(reportOf(QStringLiteral("Ann")))));
+        QTRY_VERIFY(listener.canReadLine());
+        listener.readAll();
+        const qint64 before = residentKb(listener.processId());
+        QVERIFY(before > 0);
+
+        const QByteArray unfinished = datagramOf(QByteArray(60000, 'x'), 510, 65000);
+        constexpr int kSenders = 2000;
+        for (int i = 0; i < kSenders; ++i) {
+            Peer sender(QStringLiteral("127.1.%1.%2").arg(i / 200).arg(i % 200 + 1));
+            QVERIFY(sender.isReady());
+            QVERIFY(sender.send(kClass4BGroup, unfinished));
+            // The listener's receive queue holds only a few such datagrams;
+            // the pause lets it read each one instead of the system
+            // dropping it.
+            ::usleep(1000);
+        }
+        Peer last(QStringLiteral("127.0.0.3"));
+        QVERIFY(last.send(kClass4BGroup, reportDatagram(reportOf(QStringLiteral("Lee")))));
+        QTRY_VERIFY_WITH_TIMEOUT(listener.canReadLine(), 20000);
+        const qint64 after = residentKb(listener.processId());
+        listener.kill();
+        listener.waitForFinished(5000);
+        QVERIFY2(after - before < kSenders * 64 / 4, qPrintable(QStringLiteral("grew from %1 kB to %2 kB").arg(before).arg(after)));
+    }
+
+    // A report that Tillwise cannot have sent is not a report: a name longer
+    // than the results window takes, a score above the round, bytes that are
+    // not UTF-8. Only the real report after them is printed.
+    void whatTillwiseCannotSendIsNotPrinted_data()
+    {
+        QTest::addColumn<QByteArray>("datagram");
+        QTest::addRow("a name of 41 characters") << reportDatagram(reportOf(QString(41, QLatin1Char('a'))));
+        QTest::addRow("a name of 5,000 characters") << reportDatagram(reportOf(QString(5000, QLatin1Char('a'))));
+        QTest::addRow("a score above the round") << reportDatagram(QStringLiteral(
+            "Ann,Tillwise 2.2,You scored 11 out of 10 while practicing adding coins., 12 Dec 2026  21:41:00"));
+        QTest::addRow("another product") << reportDatagram(QStringLiteral(
+            "Ann,Tallywise 2.2,You scored 9 out of 10 while practicing adding coins., 12 Dec 2026  21:41:00"));
+        QTest::addRow("no date stamp") << reportDatagram(QStringLiteral(
+            "Ann,Tillwise 2.2,You scored 9 out of 10 while practicing adding coins."));
+        QTest::addRow("bytes that are not UTF-8")
+            << datagramOf(mEncodeWordReverse(reportOf(QStringLiteral("Ann"))).toUtf8().replace("Vzz", "V\xff\xfe"));
+        QTest::addRow("free text") << datagramOf("Ann\n\x1b[2J\r\x07,\xff");
+    }
+
+    void whatTillwiseCannotSendIsNotPrinted()
+    {
+        TILLWISE_REQUIRE_PRIVATE_NETWORK();
+        QFETCH(QByteArray, datagram);
         ListenerProcess listener({QStringLiteral("--count"), QStringLiteral("1"), kProgramId});
         QVERIFY2(listener.waitUntilListening(), qPrintable(listener.errorOutput()));
-        Sender sender;
-        sender.send(kProgramId, 510, QByteArray("Ann\n\x1b[2J\r\x07,\xff"));
+        Peer peer;
+        QVERIFY(peer.send(kClass4BGroup, datagram));
+        QVERIFY(peer.send(kClass4BGroup, reportDatagram(kReport)));
         QVERIFY(listener.waitForExit());
         const QStringList lines = listener.outputLines();
         QCOMPARE(lines.size(), 1);
-        QCOMPARE(kTextLine.match(lines[0]).captured(3), mDecodeWordReverse(QStringLiteral("Ann??[2J??,\ufffd")));
+        QCOMPARE(kTextLine.match(lines[0]).captured(3), kReport);
+    }
+
+    // Control characters and the invisible format characters of Unicode
+    // (U+202E turns the rest of a line around on screen) are shown as "?",
+    // one mark per character.
+    void invisibleAndControlCharactersInANameAreShownAsMarks_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::addRow("right-to-left override") << QStringLiteral("Ann\u202Eeel") << QStringLiteral("Ann?eel");
+        QTest::addRow("isolates and marks") << QStringLiteral("\u2067A\u2069\u200Fn\u061Cn")
+                                            << QStringLiteral("?A??n?n");
+        QTest::addRow("zero width space and joiner") << QStringLiteral("A\u200Bn\u200Dn") << QStringLiteral("A?n?n");
+        QTest::addRow("byte order mark") << QStringLiteral("\uFEFFAnn") << QStringLiteral("?Ann");
+        QTest::addRow("a tag character beyond the first plane")
+            << QString::fromUcs4(U"Ann\U000E0041") << QStringLiteral("Ann?");
+        QTest::addRow("terminal escape, tab and line breaks") << QStringLiteral("Ann\n\x1b[2J\r\x07\tx")
+                                                              << QStringLiteral("Ann??[2J???x");
+        QTest::addRow("next line and line separator") << QStringLiteral("A\u0085n\u2028n") << QStringLiteral("A?n?n");
+        QTest::addRow("letters of other scripts stay") << QStringLiteral("Zoë Łukasz 李") << QStringLiteral("Zoë Łukasz 李");
+    }
+
+    void invisibleAndControlCharactersInANameAreShownAsMarks()
+    {
+        TILLWISE_REQUIRE_PRIVATE_NETWORK();
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        ListenerProcess listener({QStringLiteral("--count"), QStringLiteral("1"), kProgramId});
+        QVERIFY2(listener.waitUntilListening(), qPrintable(listener.errorOutput()));
+        Sender sender;
+        sender.sendReport(reportOf(name));
+        QVERIFY(listener.waitForExit());
+        const QStringList lines = listener.outputLines();
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(kTextLine.match(lines[0]).captured(3), reportOf(shown));
     }
 
     void interruptingOrTerminatingEndsTheListenerCleanly_data()
@@ -212,36 +518,36 @@ private slots:
     // The printed forms on their own, without a network.
     void reportsArePrintedAsPlainSingleLines_data()
     {
-        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("csv");
         const QString time = QStringLiteral("2026-12-12 21:41:00");
-        QTest::addRow("a report")
-            << mEncodeWordReverse(kReport).toUtf8() << time + QStringLiteral("  10.0.0.7  ") + kReport
-            << time + QStringLiteral(",10.0.0.7,\"") + kReport + QLatin1Char('"');
+        const QString rest = QStringLiteral(",Tillwise 2.2,You scored 9 out of 10 while practicing adding coins., "
+                                            "12 Dec 2026  21:41:00");
+        const QString cells = QStringLiteral("\"2.2\",\"9\",\"10\",\"Add Money (more than a dollar)\",\"12 Dec 2026\",\"21:41:00\"");
+        QTest::addRow("a report") << "Ann" << time + QStringLiteral("  10.0.0.7  Ann") + rest
+                                  << "\"" + time + QStringLiteral("\",\"10.0.0.7\",\"Ann\",") + cells;
         QTest::addRow("quotes are doubled in CSV")
-            << mEncodeWordReverse(QStringLiteral("Lee \"Ace\"")).toUtf8()
-            << time + QStringLiteral("  10.0.0.7  Lee \"Ace\"") << time + QStringLiteral(",10.0.0.7,\"Lee \"\"Ace\"\"\"");
+            << "Lee \"Ace\"" << time + QStringLiteral("  10.0.0.7  Lee \"Ace\"") + rest
+            << "\"" + time + QStringLiteral("\",\"10.0.0.7\",\"Lee \"\"Ace\"\"\",") + cells;
         QTest::addRow("control characters and line separators become ?")
-            << QByteArray("a\tb\nc\x7f" "d\xc2\x85" "e\xe2\x80\xa8" "f")
-            << time + QStringLiteral("  10.0.0.7  ") + mDecodeWordReverse(QStringLiteral("a?b?c?d?e?f"))
-            << time + QStringLiteral(",10.0.0.7,\"") + mDecodeWordReverse(QStringLiteral("a?b?c?d?e?f"))
-                   + QLatin1Char('"');
-        QTest::addRow("bytes that are not UTF-8") << QByteArray("\xff\xfe") << time + QStringLiteral("  10.0.0.7  \ufffd\ufffd")
-                                                  << time + QStringLiteral(",10.0.0.7,\"\ufffd\ufffd\"");
-        QTest::addRow("an empty report") << QByteArray() << time + QStringLiteral("  10.0.0.7  ")
-                                         << time + QStringLiteral(",10.0.0.7,\"\"");
+            << QStringLiteral("a\tb\nc\x7f" "d\u0085e\u2028f") << time + QStringLiteral("  10.0.0.7  a?b?c?d?e?f") + rest
+            << "\"" + time + QStringLiteral("\",\"10.0.0.7\",\"a?b?c?d?e?f\",") + cells;
+        QTest::addRow("a formula in CSV starts with a quote")
+            << "=1+1" << time + QStringLiteral("  10.0.0.7  =1+1") + rest
+            << "\"" + time + QStringLiteral("\",\"10.0.0.7\",\"'=1+1\",") + cells;
     }
 
     void reportsArePrintedAsPlainSingleLines()
     {
-        QFETCH(QByteArray, payload);
+        QFETCH(QString, name);
         QFETCH(QString, text);
         QFETCH(QString, csv);
         const QDateTime received(QDate(2026, 12, 12), QTime(21, 41));
-        const QString report = ReportFormat::plainReport(payload);
-        QCOMPARE(ReportFormat::textLine(received, QStringLiteral("10.0.0.7"), report), text);
-        QCOMPARE(ReportFormat::csvLine(received, QStringLiteral("10.0.0.7"), report), csv);
+        const DatagramVerdict verdict = ReportDatagram::read(reportDatagram(reportOf(name)));
+        QVERIFY(verdict.report);
+        QCOMPARE(ReportFormat::textLine(received, QStringLiteral("10.0.0.7"), *verdict.report), text);
+        QCOMPARE(ReportFormat::csvLine(received, QStringLiteral("10.0.0.7"), *verdict.report), csv);
     }
 };
 
