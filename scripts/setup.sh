@@ -14,6 +14,8 @@ packages=(
     qt6-declarative-dev libqt6svg6-dev qt6-tools-dev
     libzip-dev libgl1-mesa-dev flite1-dev
     fonts-dejavu-core fonts-liberation2
+    # The class board keeps its reports in SQLite through Qt SQL.
+    libqt6sql6-sqlite
     "$@"
 )
 

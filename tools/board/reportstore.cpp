@@ -1,0 +1,389 @@
+#include "reportstore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QVariant>
+
+namespace {
+
+constexpr int kSchemaVersion = 1;
+
+// SQLite's primary result codes, as Qt's driver passes them on.
+constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteBusy = 5;
+constexpr int kSqliteLocked = 6;
+constexpr int kSqliteNotADatabase = 26;
+
+constexpr const char *kSchema[] = {
+    "CREATE TABLE reports ("
+    " id INTEGER PRIMARY KEY,"
+    " received_ms INTEGER NOT NULL," // milliseconds since 1970, UTC
+    " computer TEXT NOT NULL,"
+    " program_id TEXT NOT NULL,"
+    " name TEXT NOT NULL,"
+    " version TEXT NOT NULL,"
+    " score INTEGER NOT NULL,"
+    " out_of INTEGER NOT NULL,"
+    " practice TEXT NOT NULL,"
+    " drill TEXT NOT NULL,"
+    " date TEXT NOT NULL,"
+    " time TEXT NOT NULL,"
+    " report_text TEXT NOT NULL)",
+    "CREATE INDEX reports_by_time ON reports(received_ms)",
+    "CREATE INDEX reports_by_computer ON reports(computer, received_ms)",
+    "CREATE INDEX reports_by_pupil ON reports(name, drill, received_ms)",
+};
+
+int resultCode(const QSqlError &error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok ? (code & 0xFF) : -1;
+}
+
+bool isLockedError(const QSqlError &error)
+{
+    const int code = resultCode(error);
+    return code == kSqliteBusy || code == kSqliteLocked;
+}
+
+bool isDamagedError(const QSqlError &error)
+{
+    const int code = resultCode(error);
+    return code == kSqliteCorrupt || code == kSqliteNotADatabase;
+}
+
+qint64 dayStartMs(const QDate &day)
+{
+    return day.startOfDay().toMSecsSinceEpoch();
+}
+
+// The WHERE clause of a filter and its values, in the order of the marks.
+QString whereOf(const ReportStore::Filter &filter, QVariantList &values)
+{
+    QStringList conditions;
+    if (!filter.pupil.isEmpty()) {
+        conditions.append(QStringLiteral("name = ?"));
+        values.append(filter.pupil);
+    }
+    if (!filter.drill.isEmpty()) {
+        conditions.append(QStringLiteral("drill = ?"));
+        values.append(filter.drill);
+    }
+    if (filter.from.isValid()) {
+        conditions.append(QStringLiteral("received_ms >= ?"));
+        values.append(dayStartMs(filter.from));
+    }
+    if (filter.to.isValid()) {
+        conditions.append(QStringLiteral("received_ms < ?"));
+        values.append(dayStartMs(filter.to.addDays(1)));
+    }
+    return conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+}
+
+bool run(QSqlQuery &query, const QString &statement, const QVariantList &values = {})
+{
+    if (!query.prepare(statement))
+        return false;
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    return query.exec();
+}
+
+} // namespace
+
+ReportStore::ReportStore(const QString &connectionName)
+    : m_connection(connectionName)
+{
+}
+
+ReportStore::~ReportStore()
+{
+    close();
+}
+
+QString ReportStore::defaultPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/reports.sqlite");
+}
+
+void ReportStore::close()
+{
+    if (QSqlDatabase::contains(m_connection)) {
+        {
+            QSqlDatabase database = QSqlDatabase::database(m_connection, false);
+            database.close();
+        }
+        QSqlDatabase::removeDatabase(m_connection);
+    }
+    m_keeping = false;
+}
+
+ReportStore::Attempt ReportStore::tryOpen(const QString &databaseName)
+{
+    close();
+    QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    database.setDatabaseName(databaseName);
+    // A board that finds the file held waits only briefly, then says so.
+    database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=200"));
+    if (!database.open())
+        return isLockedError(database.lastError()) ? Attempt::Locked
+               : isDamagedError(database.lastError()) ? Attempt::Damaged
+                                                      : Attempt::Failed;
+    QSqlQuery query(database);
+    const auto failure = [&query] {
+        return isLockedError(query.lastError()) ? Attempt::Locked
+               : isDamagedError(query.lastError()) ? Attempt::Damaged
+                                                   : Attempt::Failed;
+    };
+    // Exclusive: a second board on the same file is told at once, rather
+    // than the two writing over each other's batches.
+    if (!query.exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE")))
+        return failure();
+    // The first write takes the lock for as long as the board runs. Nothing
+    // in the file changes until it is known to be a board's: a file that is
+    // not is moved aside exactly as it was found.
+    if (!query.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return failure();
+    if (!query.exec(QStringLiteral("PRAGMA quick_check(1)")) || !query.next())
+        return failure();
+    if (query.value(0).toString() != QLatin1String("ok"))
+        return Attempt::Damaged;
+    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
+        return failure();
+    const int version = query.value(0).toInt();
+    if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !query.next())
+        return failure();
+    const bool empty = query.value(0).toInt() == 0;
+    if (empty) {
+        for (const char *statement : kSchema) {
+            if (!query.exec(QString::fromLatin1(statement)))
+                return failure();
+        }
+        if (!query.exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion)))
+            return failure();
+    } else if (version != kSchemaVersion) {
+        // Some other program's database, or a board's of a later make: not
+        // ours to write into.
+        query.exec(QStringLiteral("ROLLBACK"));
+        return Attempt::Damaged;
+    }
+    if (!query.exec(QStringLiteral("COMMIT")))
+        return failure();
+    // A write-ahead log lets a batch commit without rewriting the pages
+    // twice; "normal" syncing loses at most the last batches on a power cut,
+    // never the file.
+    if (!query.exec(QStringLiteral("PRAGMA journal_mode = WAL")) || !query.exec(QStringLiteral("PRAGMA synchronous = NORMAL")))
+        return failure();
+    return Attempt::Ready;
+}
+
+bool ReportStore::setAside(const QString &path)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString target = path + QStringLiteral(".damaged-") + stamp;
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = path + QStringLiteral(".damaged-") + stamp + QLatin1Char('-') + QString::number(n);
+    if (!QFile::rename(path, target))
+        return false;
+    // The journal files belong to the damaged file and go with it.
+    for (const QString &suffix : {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
+        if (QFileInfo::exists(path + suffix))
+            QFile::rename(path + suffix, target + suffix);
+    }
+    m_setAside = target;
+    return true;
+}
+
+void ReportStore::openInMemory()
+{
+    tryOpen(QStringLiteral(":memory:"));
+    m_keeping = false;
+}
+
+ReportStore::Opened ReportStore::open(const QString &path)
+{
+    m_path = path;
+    m_problem.clear();
+    m_setAside.clear();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+
+    Attempt attempt = tryOpen(path);
+    if (attempt == Attempt::Ready) {
+        m_keeping = true;
+        return Opened::Kept;
+    }
+    close();
+    if (attempt == Attempt::Damaged) {
+        if (setAside(path) && tryOpen(path) == Attempt::Ready) {
+            m_keeping = true;
+            m_problem = QObject::tr("The reports file %1 was damaged or not a class board file. It was moved "
+                                    "aside as %2, unchanged, and a new file was started.")
+                            .arg(path, m_setAside);
+            return Opened::KeptAfresh;
+        }
+        close();
+        m_problem = QObject::tr("The reports file %1 is damaged and could not be moved aside. Reports are "
+                                "shown but not kept until it is moved away.")
+                        .arg(path);
+    } else if (attempt == Attempt::Locked) {
+        m_problem = QObject::tr("The reports file %1 is in use by another class board or program. Reports are "
+                                "shown but not kept; close the other one and start again.")
+                        .arg(path);
+    } else {
+        m_problem = QObject::tr("The reports file %1 cannot be opened. Reports are shown but not kept.").arg(path);
+    }
+    openInMemory();
+    return Opened::NotKept;
+}
+
+int ReportStore::add(const QList<Incoming> &reports)
+{
+    QSqlDatabase database = QSqlDatabase::database(m_connection, false);
+    if (!database.isOpen() || reports.isEmpty())
+        return 0;
+    if (!database.transaction())
+        return 0;
+    QSqlQuery seen(database);
+    seen.prepare(QStringLiteral("SELECT 1 FROM reports WHERE computer = ? AND received_ms BETWEEN ? AND ? "
+                                "AND report_text = ? LIMIT 1"));
+    QSqlQuery insert(database);
+    insert.prepare(QStringLiteral("INSERT INTO reports (received_ms, computer, program_id, name, version, score, "
+                                  "out_of, practice, drill, date, time, report_text) "
+                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    int added = 0;
+    for (const Incoming &incoming : reports) {
+        const qint64 at = incoming.received.toMSecsSinceEpoch();
+        seen.addBindValue(incoming.computer);
+        seen.addBindValue(at - kDuplicateWindowMs);
+        seen.addBindValue(at + kDuplicateWindowMs);
+        seen.addBindValue(incoming.report.text);
+        if (!seen.exec()) {
+            database.rollback();
+            return 0;
+        }
+        const bool duplicate = seen.next();
+        seen.finish();
+        if (duplicate)
+            continue;
+        const ScoreReport &report = incoming.report;
+        for (const QVariant &value :
+             {QVariant(at), QVariant(incoming.computer), QVariant(incoming.programId), QVariant(report.name),
+              QVariant(report.version), QVariant(report.score), QVariant(report.outOf), QVariant(report.practice),
+              QVariant(report.drill()), QVariant(report.date), QVariant(report.time), QVariant(report.text)})
+            insert.addBindValue(value);
+        if (!insert.exec()) {
+            database.rollback();
+            return 0;
+        }
+        ++added;
+    }
+    if (!database.commit()) {
+        database.rollback();
+        return 0;
+    }
+    return added;
+}
+
+qint64 ReportStore::count(const Filter &filter) const
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    QVariantList values;
+    if (!run(query, QStringLiteral("SELECT count(*) FROM reports") + whereOf(filter, values), values) || !query.next())
+        return 0;
+    return query.value(0).toLongLong();
+}
+
+QList<ReportStore::Stored> ReportStore::newest(const Filter &filter, int limit) const
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.setForwardOnly(true);
+    QVariantList values;
+    const QString statement = QStringLiteral("SELECT id, received_ms, computer, program_id, name, version, score, "
+                                             "out_of, drill, date, time FROM reports")
+                              + whereOf(filter, values) + QStringLiteral(" ORDER BY received_ms DESC, id DESC LIMIT ?");
+    values.append(limit);
+    QList<Stored> rows;
+    if (!run(query, statement, values))
+        return rows;
+    while (query.next()) {
+        Stored row;
+        row.id = query.value(0).toLongLong();
+        row.received = QDateTime::fromMSecsSinceEpoch(query.value(1).toLongLong());
+        row.computer = query.value(2).toString();
+        row.programId = query.value(3).toString();
+        row.name = query.value(4).toString();
+        row.version = query.value(5).toString();
+        row.score = query.value(6).toInt();
+        row.outOf = query.value(7).toInt();
+        row.drill = query.value(8).toString();
+        row.date = query.value(9).toString();
+        row.time = query.value(10).toString();
+        rows.append(row);
+    }
+    return rows;
+}
+
+QStringList ReportStore::pupils() const
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    QStringList names;
+    if (query.exec(QStringLiteral("SELECT DISTINCT name FROM reports ORDER BY name"))) {
+        while (query.next())
+            names.append(query.value(0).toString());
+    }
+    return names;
+}
+
+QStringList ReportStore::drills() const
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    QStringList names;
+    if (query.exec(QStringLiteral("SELECT DISTINCT drill FROM reports ORDER BY drill"))) {
+        while (query.next())
+            names.append(query.value(0).toString());
+    }
+    return names;
+}
+
+QList<ReportStore::PupilDrill> ReportStore::pupilSummary(const Filter &filter) const
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.setForwardOnly(true);
+    QVariantList values;
+    // Numbered in the order received within each pupil and drill, so the
+    // last round and the two halves of the term come from the numbers.
+    const QString statement =
+        QStringLiteral("WITH r AS (SELECT name, drill, score, out_of,"
+                       " ROW_NUMBER() OVER (PARTITION BY name, drill ORDER BY received_ms, id) AS n,"
+                       " COUNT(*) OVER (PARTITION BY name, drill) AS total FROM reports")
+        + whereOf(filter, values)
+        + QStringLiteral(") SELECT name, drill, COUNT(*), SUM(score = out_of), MAX(score),"
+                         " MAX(CASE WHEN n = total THEN score END), MAX(CASE WHEN n = total THEN out_of END),"
+                         " AVG(CASE WHEN n <= total / 2 THEN score * 1.0 / out_of END),"
+                         " AVG(CASE WHEN n > total / 2 THEN score * 1.0 / out_of END)"
+                         " FROM r GROUP BY name, drill ORDER BY name, drill");
+    QList<PupilDrill> rows;
+    if (!run(query, statement, values))
+        return rows;
+    while (query.next()) {
+        PupilDrill row;
+        row.name = query.value(0).toString();
+        row.drill = query.value(1).toString();
+        row.rounds = query.value(2).toInt();
+        row.perfectRounds = query.value(3).toInt();
+        row.bestScore = query.value(4).toInt();
+        row.lastScore = query.value(5).toInt();
+        row.lastOutOf = query.value(6).toInt();
+        row.laterShare = query.value(8).toDouble();
+        // One round has no earlier half: its trend is flat.
+        row.earlierShare = query.value(7).isNull() ? row.laterShare : query.value(7).toDouble();
+        rows.append(row);
+    }
+    return rows;
+}
