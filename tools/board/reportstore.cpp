@@ -249,39 +249,29 @@ int ReportStore::add(const QList<Incoming> &reports)
         return 0;
     if (!database.transaction())
         return 0;
-    QSqlQuery seen(database);
-    seen.prepare(QStringLiteral("SELECT 1 FROM reports WHERE computer = ? AND received_ms BETWEEN ? AND ? "
-                                "AND report_text = ? LIMIT 1"));
+    // One statement per report, the duplicate check inside it: half the
+    // work of asking first and inserting after.
     QSqlQuery insert(database);
     insert.prepare(QStringLiteral("INSERT INTO reports (received_ms, computer, program_id, name, version, score, "
                                   "out_of, practice, drill, date, time, report_text) "
-                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                                  "SELECT ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ? WHERE NOT EXISTS (SELECT 1 FROM reports "
+                                  "WHERE computer = ? AND received_ms BETWEEN ? AND ? AND report_text = ?)"));
     int added = 0;
     for (const Incoming &incoming : reports) {
         const qint64 at = incoming.received.toMSecsSinceEpoch();
-        seen.addBindValue(incoming.computer);
-        seen.addBindValue(at - kDuplicateWindowMs);
-        seen.addBindValue(at + kDuplicateWindowMs);
-        seen.addBindValue(incoming.report.text);
-        if (!seen.exec()) {
-            database.rollback();
-            return 0;
-        }
-        const bool duplicate = seen.next();
-        seen.finish();
-        if (duplicate)
-            continue;
         const ScoreReport &report = incoming.report;
         for (const QVariant &value :
              {QVariant(at), QVariant(incoming.computer), QVariant(incoming.programId), QVariant(report.name),
               QVariant(report.version), QVariant(report.score), QVariant(report.outOf), QVariant(report.practice),
-              QVariant(report.drill()), QVariant(report.date), QVariant(report.time), QVariant(report.text)})
+              QVariant(report.drill()), QVariant(report.date), QVariant(report.time), QVariant(report.text),
+              QVariant(incoming.computer), QVariant(at - kDuplicateWindowMs), QVariant(at + kDuplicateWindowMs),
+              QVariant(report.text)})
             insert.addBindValue(value);
         if (!insert.exec()) {
             database.rollback();
             return 0;
         }
-        ++added;
+        added += insert.numRowsAffected() > 0 ? 1 : 0;
     }
     if (!database.commit()) {
         database.rollback();
