@@ -1,10 +1,10 @@
 #pragma once
 
 // A few process-wide holders keep Qt objects for the whole run: the media
-// cache (pictures and sound effects), the menu bar's actions, the window
-// registry and the installed services (the speech engine among them). Left to
-// the exit handlers, they would be destroyed after the application object and
-// after Qt Multimedia has torn down its own state; a sound effect destroyed
+// cache (pictures and sounds), the menu bar's actions, the window registry
+// and the installed services (the speech engine among them). Left to the exit
+// handlers, they would be destroyed after the application object and after
+// Qt Multimedia has torn down its own state; a sound's audio sink destroyed
 // then crashes the process or leaves it spinning. Create one of these right
 // after the application object: it lets go of all of them while the
 // application still exists, when the event loop ends and at the latest when

@@ -51,7 +51,7 @@ void preloadSounds();
 void play(const std::shared_ptr<Sound> &sound);
 
 // Empties every slot, as at process start, releasing the loaded pictures and
-// sound effects. The program calls it before the application object goes;
+// sounds. The program calls it before the application object goes;
 // tests call it between the many sessions they run in one process.
 void clearCache();
 

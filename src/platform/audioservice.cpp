@@ -5,8 +5,9 @@
 
 int soundWaitLimitMs(const Sound &sound, int marginMs)
 {
-    // Without an audio device a sound effect reports "playing" for ever, so
-    // the wait is bounded by the recording's own length.
+    // A device may never report the end of a sound (a sound server that
+    // stalls, or one that goes away mid-sound), so the wait is bounded by
+    // the recording's own length.
     return qBound(0, qMax(0, sound.lengthMs()) + qMax(0, marginMs), kLongestSoundWaitMs);
 }
 

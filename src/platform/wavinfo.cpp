@@ -1,7 +1,5 @@
 #include "platform/wavinfo.h"
 
-#include <limits>
-
 #include <QtEndian>
 
 namespace {
@@ -36,25 +34,7 @@ Chunks findChunks(const QByteArray &bytes)
     return found;
 }
 
-// A header may claim a rate of one byte a second: the length in
-// milliseconds then passes what an int holds, and is held at its largest.
-int clampedMs(qint64 ms)
-{
-    return int(qMin<qint64>(ms, std::numeric_limits<int>::max()));
-}
-
 } // namespace
-
-int wavLengthMs(const QByteArray &bytes)
-{
-    const Chunks chunks = findChunks(bytes);
-    if (chunks.format == nullptr || chunks.dataOffset < 0)
-        return -1;
-    const quint32 byteRate = qFromLittleEndian<quint32>(chunks.format + 8);
-    if (byteRate == 0)
-        return -1;
-    return clampedMs(qint64(chunks.dataSize) * 1000 / byteRate);
-}
 
 int WavPcm::lengthMs() const
 {

@@ -4,10 +4,6 @@
 
 #include <optional>
 
-// Playing time of a RIFF/WAVE recording in milliseconds, from its header;
-// -1 when the bytes are not a WAVE file with a format and a data chunk.
-int wavLengthMs(const QByteArray &bytes);
-
 // The samples of an integer PCM recording, as they are stored.
 struct WavPcm
 {

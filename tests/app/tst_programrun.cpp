@@ -233,7 +233,7 @@ private slots:
         QTest::addRow("with a sound server") << true;
     }
 
-    // The beep loads a sound effect into the media cache; quitting must
+    // The beep loads a sound into the media cache; quitting must
     // release it while Qt Multimedia still exists. It crashed or hung about
     // half the time, so one clean run proves little.
     void quittingAfterABeepEndsTheProgramCleanlyEveryTime()

@@ -68,11 +68,12 @@ std::shared_ptr<Sound> FakeAudioService::load(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return nullptr;
-    const int length = wavLengthMs(file.readAll());
-    if (length < 0)
+    // Read as the real service reads it, so a fake sound lasts as long.
+    const std::optional<WavPcm> pcm = readWavPcm(file.readAll());
+    if (!pcm)
         return nullptr;
     loaded.append(path);
-    return std::make_shared<FakeSound>(QFileInfo(path).fileName(), *this, length);
+    return std::make_shared<FakeSound>(QFileInfo(path).fileName(), *this, pcm->lengthMs());
 }
 
 std::unique_ptr<PageSurface> FakePrintService::openPrintDialog()

@@ -115,7 +115,8 @@ private slots:
         QVERIFY(services().files->executablePath().isEmpty());
     }
 
-    void theLengthOfARecordingComesFromItsHeader_data()
+    // -1: not a recording that can be played.
+    void theLengthOfARecordingIsThatOfItsSamples_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("ms");
@@ -125,15 +126,14 @@ private slots:
         QTest::addRow("no format chunk") << wav(88200, 100, false) << -1;
         QTest::addRow("not a wave file") << QByteArray("ID3 this is no wave file at all") << -1;
         QTest::addRow("empty") << QByteArray() << -1;
-        QTest::addRow("a byte a second, for longer than an int counts")
-            << wav(1, 3'000'000) << std::numeric_limits<int>::max();
+        QTest::addRow("a header claiming a byte a second") << wav(1, 3'000'000) << -1;
     }
 
-    void theLengthOfARecordingComesFromItsHeader()
+    void theLengthOfARecordingIsThatOfItsSamples()
     {
         QFETCH(QByteArray, bytes);
-        QFETCH(int, ms);
-        QCOMPARE(wavLengthMs(bytes), ms);
+        const std::optional<WavPcm> pcm = readWavPcm(bytes);
+        QTEST(pcm ? pcm->lengthMs() : -1, "ms");
     }
 
     void theSamplesOfAnIntegerPcmRecordingAreReadAsStored_data()
@@ -203,10 +203,10 @@ private slots:
         QTest::addColumn<int>("lengthMs");
         QTest::addColumn<int>("marginMs");
         QTest::addColumn<int>("limitMs");
-        QTest::addRow("a beep") << wavLengthMs(wav(88200, 44100)) << 300 << 800;
+        QTest::addRow("a beep") << 500 << 300 << 800;
         QTest::addRow("just under the ceiling") << 2699 << 300 << 2999;
         QTest::addRow("just over the ceiling") << 2701 << 300 << kLongestSoundWaitMs;
-        QTest::addRow("a byte rate of 1 in the header") << wavLengthMs(wav(1, 20000)) << 300 << kLongestSoundWaitMs;
+        QTest::addRow("a length of hours") << 20'000'000 << 300 << kLongestSoundWaitMs;
         QTest::addRow("a margin of hours") << 100 << 10'000'000 << kLongestSoundWaitMs;
         QTest::addRow("no known length") << -1 << 300 << 300;
         QTest::addRow("a negative margin") << 500 << -300 << 500;
@@ -220,12 +220,11 @@ private slots:
         QCOMPARE(soundWaitLimitMs(EndlessSound(lengthMs), marginMs), limitMs);
     }
 
-    // A damaged header (a byte rate of 1) makes a short recording last for
-    // minutes; the wait must still end within a few seconds.
-    void waitingForASoundWhoseHeaderClaimsMinutesEndsWithinSeconds()
+    // A device that never reports the end of a long sound must not hold a
+    // drill for the sound's whole length.
+    void waitingForALongSoundThatNeverEndsEndsWithinSeconds()
     {
-        auto sound = std::make_shared<EndlessSound>(wavLengthMs(wav(1, 200)));
-        QCOMPARE(sound->lengthMs(), 200000);
+        auto sound = std::make_shared<EndlessSound>(200'000);
         QObject context;
         bool ended = false;
         QElapsedTimer timer;
