@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include "app/firstpaint.h"
 #include "app/menu.h"
 #include "app/productinfo.h"
 #include "app/sessionstate.h"
@@ -13,52 +14,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QEvent>
-#include <QTimer>
 
 #include <functional>
 
 namespace {
 constexpr int kOldestSupportedSystem = 0x1070; // 10.7.0
-
-// Runs `work` once, a turn of the event loop after the first paint of any
-// window, so the painted frame reaches the screen first. Lives as long as
-// its owner, not as long as the window: the pupil may close that window at
-// once, and the work must still run.
-class AfterFirstPaint final : public QObject
-{
-public:
-    AfterFirstPaint(QObject *owner, std::function<void()> work)
-        : QObject(owner)
-        , m_work(std::move(work))
-    {
-        // Paint events go to the widgets inside a window; the application
-        // sees them all.
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (!m_done && event->type() == QEvent::Paint && watched->isWidgetType()) {
-            m_done = true;
-            QCoreApplication::instance()->removeEventFilter(this);
-            QTimer::singleShot(0, this, [this] { QTimer::singleShot(0, this, [this] { finish(); }); });
-        }
-        return false;
-    }
-
-private:
-    void finish()
-    {
-        m_work();
-        deleteLater();
-    }
-
-    std::function<void()> m_work;
-    bool m_done = false;
-};
-
 } // namespace
 
 QString versionTooOldMessage()
@@ -89,10 +49,10 @@ bool app::start(std::function<void()> afterFirstPaint)
     if (!Event_Open())
         return false;
     // Every sound is read and decoded, and the sound system opened, as soon
-    // as the welcome window is on the screen: early enough that the first
+    // as the first window is on the screen: early enough that the first
     // press of a button plays at once, late enough not to hold that window
     // back.
-    new AfterFirstPaint(this, [afterFirstPaint = std::move(afterFirstPaint)] {
+    new FirstPaintWatch(this, 2, [afterFirstPaint = std::move(afterFirstPaint)](TillwiseWindow *) {
         if (afterFirstPaint)
             afterFirstPaint();
         Media::preloadSounds();

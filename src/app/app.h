@@ -16,7 +16,7 @@ public:
 
     // Runs the whole start-up: the menu bar and its commands, the opening
     // step, then the welcome window. False when the program is quitting
-    // instead (too old a system); no window is open then. Once the welcome
+    // instead (too old a system); no window is open then. Once the first
     // window is painted, `afterFirstPaint` runs (the program loads its
     // sound, speech and printing there), then every sound is loaded.
     bool start(std::function<void()> afterFirstPaint = {});

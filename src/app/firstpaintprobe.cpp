@@ -1,6 +1,8 @@
 #include "app/firstpaintprobe.h"
 
+#include "app/firstpaint.h"
 #include "app/sessionstate.h"
+#include "app/tillwisewindow.h"
 #include "cards/cardpicturestore.h"
 #include "platform/quitting.h"
 
@@ -16,28 +18,14 @@ void FirstPaintProbe::installIfAsked()
 {
     if (qEnvironmentVariableIsEmpty("TILLWISE_FIRST_PAINT_PROBE"))
         return;
-    QCoreApplication::instance()->installEventFilter(new FirstPaintProbe(QCoreApplication::instance()));
-}
-
-bool FirstPaintProbe::eventFilter(QObject *watched, QEvent *event)
-{
-    if (!m_seen && event->type() == QEvent::Paint && watched->isWidgetType()) {
-        m_window = qobject_cast<TillwiseWindow *>(static_cast<QWidget *>(watched)->window());
-        m_seen = !m_window.isNull();
-        // Report once this paint has been delivered.
-        if (m_seen)
-            QTimer::singleShot(0, this, &FirstPaintProbe::report);
-    }
-    return false;
-}
-
-void FirstPaintProbe::report()
-{
-    const auto yesNo = [](bool value) { return value ? "yes" : "no"; };
-    std::printf("tillwise-first-paint window=%s backdrop=%s store=%s tallyport=%s\n",
-                m_window.isNull() ? "gone" : qPrintable(m_window->windowTitle().replace(QLatin1Char(' '), QLatin1Char('_'))),
-                yesNo(!m_window.isNull() && !m_window->backdrop().isNull()), yesNo(QFile::exists(cardStorePath())),
-                mGlobals.bTallyportActive ? "on" : "off");
-    std::fflush(stdout);
-    quitApplication();
+    // Reports once the first paint has been delivered.
+    new FirstPaintWatch(QCoreApplication::instance(), 1, [](TillwiseWindow *window) {
+        const auto yesNo = [](bool value) { return value ? "yes" : "no"; };
+        std::printf("tillwise-first-paint window=%s backdrop=%s store=%s tallyport=%s\n",
+                    window == nullptr ? "gone" : qPrintable(window->windowTitle().replace(QLatin1Char(' '), QLatin1Char('_'))),
+                    yesNo(window != nullptr && !window->backdrop().isNull()), yesNo(QFile::exists(cardStorePath())),
+                    mGlobals.bTallyportActive ? "on" : "off");
+        std::fflush(stdout);
+        quitApplication();
+    });
 }
