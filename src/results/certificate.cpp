@@ -4,7 +4,7 @@
 #include "cards/media.h"
 #include "platform/printing.h"
 
-QString certificateTextBlock(const CertificateTexts &texts)
+QString certificateTextBlock(const RoundTexts &texts)
 {
     return texts.name + QStringLiteral("\n\n") + texts.scoreLine + QLatin1Char('\n') + texts.practiceLine
            + QLatin1Char('\n') + texts.dateStamp + QLatin1Char('\n');
@@ -15,12 +15,12 @@ QString certificateFooter()
     return QLatin1String(ProductInfo::kName) + QStringLiteral("    ") + QString::fromUtf8(ProductInfo::kCertificateMakerLine);
 }
 
-void paintCertificate(PageSurface &page, const CertificateTexts &texts)
+void paintCertificate(PageSurface &page, const RoundTexts &texts, bool perfectRound)
 {
     page.drawPicture(QPointF(90, 100), Media::aboutTitle());
     page.setTextStyle(QStringLiteral("Arial"), 18, Qt::black);
     page.drawText(QPointF(100, 200), certificateTextBlock(texts));
-    if (texts.perfectRound)
+    if (perfectRound)
         page.drawPicture(QPointF(50, 425), Media::pAwardStarPrint());
     page.setTextStyle(QStringLiteral("Arial"), 10, Qt::black);
     page.drawText(QPointF(100, 700), certificateFooter());

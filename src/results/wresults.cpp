@@ -145,12 +145,12 @@ void wResults::PushButton1_Action()
 void wResults::mPrintResults()
 {
     Media::play(Media::myBeep());
-    const CertificateTexts texts{EditField1->text(), StaticText1->text(), StaticText2->text(), StaticText4->text(),
-                                 mGlobals.iScore == mGlobals.iOrigTotalQuestions};
+    const RoundTexts texts = roundTexts();
+    const bool perfect = mGlobals.iScore == mGlobals.iOrigTotalQuestions;
     // The print dialog runs its own event loop; the window may be gone after it.
     QPointer<wResults> self(this);
     if (std::unique_ptr<PageSurface> page = services().printing->openPrintDialog())
-        paintCertificate(*page, texts); // released here, which prints the page
+        paintCertificate(*page, texts, perfect); // released here, which prints the page
     if (self)
         returnToCompact();
 }
@@ -197,5 +197,10 @@ void wResults::BevelButton3_Action()
 
 void wResults::Event_Close()
 {
-    mSendScoreReport({EditField1->text(), StaticText1->text(), StaticText2->text(), StaticText4->text()});
+    mSendScoreReport(roundTexts());
+}
+
+RoundTexts wResults::roundTexts() const
+{
+    return {EditField1->text(), StaticText1->text(), StaticText2->text(), StaticText4->text()};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/tillwisewindow.h"
+#include "collector/scorereport.h"
 
 class Canvas;
 class EditField;
@@ -51,6 +52,8 @@ protected:
 
 private:
     void returnToCompact();
+    // What the window shows of the round: the certificate and the report say the same.
+    RoundTexts roundTexts() const;
     bool nameRequiredButMissing() const;
 
     bool m_againPending = false;

@@ -13,10 +13,10 @@
 
 namespace {
 
-CertificateTexts roundTexts(bool perfect)
+RoundTexts roundTexts(bool perfect)
 {
     return {QStringLiteral("Ada Lovelace"), QStringLiteral("You scored %1 out of 10").arg(perfect ? 10 : 9),
-            QStringLiteral("while practicing adding coins."), QStringLiteral("12 Dec 2026  21:41:00"), perfect};
+            QStringLiteral("while practicing adding coins."), QStringLiteral("12 Dec 2026  21:41:00")};
 }
 
 struct Word
@@ -67,7 +67,7 @@ private slots:
     {
         QCOMPARE(certificateTextBlock(roundTexts(false)),
                  QStringLiteral("Ada Lovelace\n\nYou scored 9 out of 10\nwhile practicing adding coins.\n12 Dec 2026  21:41:00\n"));
-        CertificateTexts nameless = roundTexts(false);
+        RoundTexts nameless = roundTexts(false);
         nameless.name.clear();
         QVERIFY(certificateTextBlock(nameless).startsWith(QStringLiteral("\n\nYou scored")));
         QVERIFY(certificateFooter().startsWith(QStringLiteral("Tillwise ")));
@@ -84,7 +84,7 @@ private slots:
     {
         QFETCH(bool, perfect);
         TestSession session;
-        paintCertificate(*session.fakes.printing->openPrintDialog(), roundTexts(perfect));
+        paintCertificate(*session.fakes.printing->openPrintDialog(), roundTexts(perfect), perfect);
         QCOMPARE(session.fakes.printing->printedPages.size(), 1);
         const QList<PageOperation> &page = session.fakes.printing->printedPages.first();
         QList<PageOperation> expected{
@@ -131,7 +131,7 @@ private slots:
         printer->setOutputFileName(pdf);
         printer->setPageSize(QPageSize(QPageSize::Letter));
         printer->setPageMargins(QMarginsF(margin, margin, margin, margin), QPageLayout::Point);
-        paintCertificate(*printerPage(std::move(printer)), roundTexts(perfect));
+        paintCertificate(*printerPage(std::move(printer)), roundTexts(perfect), perfect);
 
         const QList<Word> words = wordsOf(pdf);
         QVERIFY(!words.isEmpty());
