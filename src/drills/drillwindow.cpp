@@ -3,6 +3,7 @@
 #include "app/menu.h"
 #include "app/windows.h"
 #include "cards/carddeck.h"
+#include "drills/drilllist.h"
 #include "cards/cardpicturestore.h"
 #include "cards/media.h"
 #include "platform/services.h"
@@ -12,12 +13,24 @@
 #include <QPushButton>
 
 namespace {
+
 constexpr int kOpeningPromptDelayMs = 250;
+
+bool SessionState::*openFlagOf(WindowKind kind)
+{
+    for (const DrillWindowEntry &drill : drillWindows()) {
+        if (drill.kind == kind)
+            return drill.openFlag;
+    }
+    qFatal("a drill window that is not in the list of drill windows");
 }
+
+} // namespace
 
 DrillWindow::DrillWindow(const DrillDesign &design)
     : TillwiseWindow(design.frame)
     , m_roles(design.roles)
+    , m_openFlag(openFlagOf(design.frame.kind))
     , m_controls(design.controls)
 {
     buildControls(surface(), design.controls);
@@ -61,7 +74,7 @@ DrillWindow::DrillWindow(const DrillDesign &design)
 
 void DrillWindow::Event_Open()
 {
-    mGlobals.*m_roles.openFlag = true;
+    mGlobals.*m_openFlag = true;
     mAppearanceUpdate();
     prepareOpening();
     writeScoreLabel();
@@ -93,7 +106,7 @@ bool DrillWindow::_FileEndThisRound_Action()
 
 void DrillWindow::Event_Close()
 {
-    mGlobals.*m_roles.openFlag = false;
+    mGlobals.*m_openFlag = false;
     Timer1.stop();
 }
 

@@ -16,7 +16,6 @@ class QAbstractButton;
 // Which controls of a drill window's design play each part of a round.
 struct DrillRoles
 {
-    bool SessionState::*openFlag;
     std::span<const char *const> answerInputs; // disabled while the answer panel shows
     const char *correctAnswerLabel;
     const char *okButton;
@@ -116,6 +115,7 @@ private:
     void showResults();
 
     const DrillRoles m_roles;
+    bool SessionState::*m_openFlag; // from the list of drill windows
     std::span<const ControlSpec> m_controls;
     StaticText *m_scoreLabel;
     StaticText *m_questionsLabel;

@@ -48,8 +48,7 @@ constexpr const char *kCanvases[] = {"canvasCountCoins"};
 constexpr DrillDesign kDesign{
     .frame = {WindowKind::CountAllCoins, "Tillwise - Count All Coins", 740, 397, false, QColor(0xac, 0xe2, 0xa7)},
     .controls = kControls,
-    .roles = {.openFlag = &SessionState::bCountAllCoinsWinOpen,
-              .answerInputs = kMoneyEntryControls,
+    .roles = {.answerInputs = kMoneyEntryControls,
               .correctAnswerLabel = "StaticText4",
               .okButton = "BevelButton10",
               .returnButtons = kReturnButtons,

@@ -45,8 +45,7 @@ constexpr const char *kCanvases[] = {"canvasCountCoins"};
 constexpr DrillDesign kDesign{
     .frame = {WindowKind::CountCoins, "Tillwise - Count Coins", 750, 393, false, QColor(0xac, 0xe2, 0xa7)},
     .controls = kControls,
-    .roles = {.openFlag = &SessionState::bCountCoinsWinOpen,
-              .answerInputs = kMoneyEntryControls,
+    .roles = {.answerInputs = kMoneyEntryControls,
               .correctAnswerLabel = "StaticText4",
               .okButton = "BevelButton10",
               .returnButtons = kReturnButtons,

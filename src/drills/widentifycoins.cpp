@@ -42,8 +42,7 @@ constexpr const char *kCanvases[] = {"canvasCountCoins"};
 constexpr DrillDesign kDesign{
     .frame = {WindowKind::IdentifyCoins, "Tillwise - Identify Coins", 755, 400, false, QColor(0xae, 0xe4, 0xa9)},
     .controls = kControls,
-    .roles = {.openFlag = &SessionState::bIdentifyCoinsWinOpen,
-              .answerInputs = kNumberButtons,
+    .roles = {.answerInputs = kNumberButtons,
               .correctAnswerLabel = "StaticText4",
               .okButton = "BevelButton10",
               .returnButtons = kReturnButtons,

@@ -43,8 +43,7 @@ constexpr const char *kCanvases[] = {"CanvasCountCoins", "CanvasCountCoins2"};
 constexpr DrillDesign kDesign{
     .frame = {WindowKind::SubtractMoney, "Tillwise - Subtract Money", 955, 459, false, QColor(0xad, 0xe2, 0xa8)},
     .controls = kControls,
-    .roles = {.openFlag = &SessionState::bSubtractWinOpen,
-              .answerInputs = kMoneyEntryControls,
+    .roles = {.answerInputs = kMoneyEntryControls,
               .correctAnswerLabel = "StaticText1",
               .okButton = "PushButton2",
               .returnButtons = kReturnButtons,

@@ -31,22 +31,6 @@ constexpr ControlSpec kControls[] = {
     {.name = "PushButton1", .kind = ControlKind::PushButton, .left = 63, .top = 154, .width = 375, .height = 20, .text = "Begin", .visible = false, .appearanceOffset = 0},
 };
 
-// What each category does to the four drill buttons: caption, shown, and
-// enabled where the category says so (absent: the button keeps its state).
-struct DrillButtonState
-{
-    const char *caption;
-    bool shown;
-    int enabled; // 1 enable, 0 disable, -1 leave as it is
-};
-
-constexpr DrillButtonState kDrillButtons[4][4] = {
-    {{"Heads Up Coins", true, 1}, {"Tails Up Coins", true, 1}, {"Mixed Coins", true, 1}, {"", false, 0}},
-    {{"Specific Coins", true, 1}, {"Less Than A Dollar", true, 1}, {"Any Amount", true, 1}, {"Greater or Less Than", true, 1}},
-    {{"Less Than A Dollar", true, 1}, {"Any Amount", true, 1}, {"", false, -1}, {"", false, -1}},
-    {{"Less Than A Dollar", true, -1}, {"Any Amount", true, -1}, {"", false, -1}, {"", false, -1}},
-};
-
 } // namespace
 
 wExerciseSelection::wExerciseSelection()
@@ -133,13 +117,14 @@ bool wExerciseSelection::eventFilter(QObject *watched, QEvent *event)
 void wExerciseSelection::categoryChosen(int categoryButton)
 {
     clearSelection(m_drills);
-    for (int i = 0; i < 4; ++i) {
-        const DrillButtonState &state = kDrillButtons[categoryButton - 1][i];
-        QRadioButton *button = radio(5 + i);
-        button->setText(QString::fromLatin1(state.caption));
-        button->setVisible(state.shown);
-        if (state.enabled >= 0)
-            button->setEnabled(state.enabled == 1);
+    // The category's drills, from the catalogue; a button with no drill
+    // behind it is hidden, and disabled so it can never be chosen.
+    for (int drillButton = 5; drillButton <= 8; ++drillButton) {
+        const Exercise *exercise = findExercise(categoryButton, drillButton);
+        QRadioButton *button = radio(drillButton);
+        button->setText(exercise != nullptr ? QString::fromLatin1(exercise->caption) : QString());
+        button->setVisible(exercise != nullptr);
+        button->setEnabled(exercise != nullptr);
     }
     PushButton1->setVisible(false);
 }
@@ -153,13 +138,8 @@ void wExerciseSelection::drillChosen(int drillButton)
 void wExerciseSelection::PushButton1_Action()
 {
     Media::play(Media::myBeep());
-    int category = 0;
-    for (int n = 1; n <= 4 && category == 0; ++n)
-        category = radio(n)->isChecked() ? n : 0;
-    int drill = 0;
-    for (int n = 5; n <= 8 && drill == 0; ++n)
-        drill = radio(n)->isChecked() ? n : 0;
-    const Exercise *exercise = findExercise(category, drill);
+    // The groups know their buttons by number (-1: none chosen).
+    const Exercise *exercise = findExercise(m_categories->checkedId(), m_drills->checkedId());
     if (exercise == nullptr)
         return;
     mGlobals.sExerciseString = QString::fromLatin1(exercise->code);

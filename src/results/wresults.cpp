@@ -5,6 +5,7 @@
 #include "app/windows.h"
 #include "cards/media.h"
 #include "collector/scorereport.h"
+#include "drills/drilllist.h"
 #include "exercises/exercisecatalogue.h"
 #include "platform/quitting.h"
 #include "platform/services.h"
@@ -82,18 +83,10 @@ void wResults::Event_Open()
 {
     setSurfaceSize(kWidth, kCompactHeight);
     Media::play(Media::chime());
-    const std::pair<bool SessionState::*, WindowKind> drills[] = {
-        {&SessionState::bIdentifyCoinsWinOpen, WindowKind::IdentifyCoins},
-        {&SessionState::bCountCoinsWinOpen, WindowKind::CountCoins},
-        {&SessionState::bCountAllCoinsWinOpen, WindowKind::CountAllCoins},
-        {&SessionState::bGreaterLessWinOpen, WindowKind::GreaterLess},
-        {&SessionState::bAddMoneyWinOpen, WindowKind::AddMoney},
-        {&SessionState::bSubtractWinOpen, WindowKind::SubtractMoney},
-    };
-    for (const auto &[flag, kind] : drills) {
-        if (mGlobals.*flag) {
-            if (TillwiseWindow *drill = Windows::find(kind))
-                drill->close();
+    for (const DrillWindowEntry &drill : drillWindows()) {
+        if (mGlobals.*drill.openFlag) {
+            if (TillwiseWindow *window = Windows::find(drill.kind))
+                window->close();
         }
     }
     StaticText1->setText(QStringLiteral("You scored ") + QString::number(mGlobals.iScore) + QStringLiteral(" out of ")

@@ -2,6 +2,7 @@
 #include "app/sessionstate.h"
 #include "app/windows.h"
 #include "cards/carddeck.h"
+#include "drills/drilllist.h"
 #include "exercises/wexerciseselection.h"
 #include "testsession.h"
 
@@ -22,13 +23,10 @@ public:
     }
 };
 
-const WindowKind kDrillKinds[] = {WindowKind::IdentifyCoins, WindowKind::CountCoins, WindowKind::CountAllCoins,
-                                  WindowKind::GreaterLess,   WindowKind::AddMoney,   WindowKind::SubtractMoney};
-
 wExerciseSelection *openSelection(TestSession &session)
 {
-    for (WindowKind kind : kDrillKinds)
-        Windows::overrideFactory(kind, [kind] { return new StandInDrill(kind); });
+    for (const DrillWindowEntry &drill : drillWindows())
+        Windows::overrideFactory(drill.kind, [kind = drill.kind] { return new StandInDrill(kind); });
     if (!session.start())
         return nullptr;
     return static_cast<wExerciseSelection *>(Windows::show(WindowKind::ExerciseSelection));
