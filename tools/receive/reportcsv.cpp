@@ -45,16 +45,23 @@ QString cell(const QString &text)
 
 QString row(const QDateTime &received, const QString &computer, const ScoreReport &report)
 {
+    return row(received, computer, report.name, report.version, report.score, report.outOf, report.drill(),
+               report.date, report.time);
+}
+
+QString row(const QDateTime &received, const QString &computer, const QString &name, const QString &version,
+            int score, int outOf, const QString &drill, const QString &date, const QString &time)
+{
     const QStringList pieces = {
         received.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
         computer,
-        report.name,
-        report.version,
-        QString::number(report.score),
-        QString::number(report.outOf),
-        report.drill(),
-        report.date,
-        report.time,
+        name,
+        version,
+        QString::number(score),
+        QString::number(outOf),
+        drill,
+        date,
+        time,
     };
     QStringList cells;
     for (const QString &piece : pieces)

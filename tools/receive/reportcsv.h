@@ -13,6 +13,9 @@ namespace ReportCsv {
 // received, computer, name, program version, score, out of, drill, date, time
 QString header();
 QString row(const QDateTime &received, const QString &computer, const ScoreReport &report);
+// The same row from the pieces as a store keeps them.
+QString row(const QDateTime &received, const QString &computer, const QString &name, const QString &version,
+            int score, int outOf, const QString &drill, const QString &date, const QString &time);
 
 // One cell: a text starting with = + - @, a tab or a carriage return gets a
 // single quote in front, as the common guidance for spreadsheet exports asks,
