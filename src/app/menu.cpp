@@ -43,7 +43,6 @@ QAction *Menu::addItem(const QString &name, const QString &text, bool autoEnable
     auto *action = new QAction(text, this);
     action->setObjectName(name);
     m_items.insert(name, action);
-    m_order.append(name);
     m_autoEnabled.insert(name, autoEnabled);
     return action;
 }
@@ -73,11 +72,6 @@ void Menu::Untitled2()
 QAction *Menu::item(const QString &name) const
 {
     return m_items.value(name);
-}
-
-QStringList Menu::itemNames() const
-{
-    return m_order;
 }
 
 QMenuBar *Menu::createMenuBar(QWidget *parent)

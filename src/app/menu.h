@@ -23,7 +23,6 @@ public:
     static void destroyInstance();
 
     QAction *item(const QString &name) const;
-    QStringList itemNames() const;
 
     // A menu bar for one window, showing the shared actions.
     QMenuBar *createMenuBar(QWidget *parent);
@@ -41,7 +40,6 @@ private:
     QAction *addItem(const QString &name, const QString &text, bool autoEnabled);
 
     QHash<QString, QAction *> m_items;
-    QStringList m_order;
     QHash<QString, bool> m_autoEnabled;
     std::function<void(Menu &)> m_applicationEnabler;
 };

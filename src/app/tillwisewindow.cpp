@@ -35,7 +35,6 @@ protected:
 
 TillwiseWindow::TillwiseWindow(const Frame &frame)
     : QMainWindow(nullptr)
-    , m_kind(frame.kind)
     , m_surface(new Surface(this))
     , m_closeBox(frame.closeBox)
 {

@@ -30,7 +30,6 @@ public:
 
     explicit TillwiseWindow(const Frame &frame);
 
-    WindowKind kind() const { return m_kind; }
     bool isClosed() const { return m_closed; }
     QWidget *surface() const { return m_surface; }
 
@@ -80,7 +79,6 @@ protected:
 private:
     [[noreturn]] void missingControl(const char *name, bool wrongKind) const;
 
-    WindowKind m_kind;
     QWidget *m_surface;
     bool m_closeBox;
     bool m_closed = false;

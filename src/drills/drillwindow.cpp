@@ -138,11 +138,6 @@ void DrillWindow::speakQuestionIfReady()
         services().speech->speak(questionText());
 }
 
-bool DrillWindow::isCorrecting() const
-{
-    return m_okButton->isEnabled();
-}
-
 void DrillWindow::answer(std::int32_t value)
 {
     if (m_busy || isClosed())

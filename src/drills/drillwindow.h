@@ -68,11 +68,9 @@ public:
     void offscreenOkAction();
 
     bool isBusy() const { return m_busy; }
-    bool isCorrecting() const;
 
     // The pupil's last answer: a number, an amount in cents or a comparison code.
     std::int32_t iAnswerIs = 0;
-    QTimer Timer1;
 
 protected:
     enum class NextAfter { RightAnswer, WrongAnswer };
@@ -107,6 +105,9 @@ protected:
     void Event_Close() override;
 
 private:
+    // One shot, a moment after the window opens: the opening prompt.
+    QTimer Timer1;
+
     void writeScoreLabel();
     void writeQuestionsLabel(std::int32_t count);
     void rightAnswer();

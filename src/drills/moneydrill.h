@@ -19,7 +19,6 @@ public:
 
     MoneyDrill(const DrillDesign &design, Clearing clearing);
 
-    MoneyEntry *entry() const { return m_entry; }
 
 protected:
     // The amount in cents the question asks for.

@@ -239,8 +239,18 @@ private slots:
         TestSession session;
         QVERIFY(session.start());
         const Menu &menu = Menu::instance();
-        QCOMPARE(menu.itemNames(), (QStringList{"UntitledMenu1", "FileEndThisRound", "UntitledMenu2", "FileQuit",
-                                                "UntitledMenu0", "HelpTillwiseHelp", "AppleAbout"}));
+        // The menu bar as the welcome window shows it: each menu, then its items.
+        TillwiseWindow *welcome = Windows::find(WindowKind::Welcome);
+        QVERIFY(welcome);
+        QStringList shown;
+        for (QAction *title : welcome->menuBar()->actions()) {
+            QVERIFY(title->menu());
+            shown.append(title->menu()->objectName());
+            for (QAction *entry : title->menu()->actions())
+                shown.append(entry->objectName());
+        }
+        QCOMPARE(shown, (QStringList{"UntitledMenu1", "FileEndThisRound", "UntitledMenu2", "FileQuit", "UntitledMenu0",
+                                     "HelpTillwiseHelp", "AppleAbout"}));
         QCOMPARE(menu.item("UntitledMenu1")->text(), QStringLiteral("File"));
         QCOMPARE(menu.item("FileEndThisRound")->text(), QStringLiteral("End This Round"));
         QVERIFY(menu.item("UntitledMenu2")->isSeparator());
@@ -252,7 +262,6 @@ private slots:
         QCOMPARE(menu.item("AppleAbout")->text(), QStringLiteral("About Tillwise"));
 
         // Every window shows File before Help, built from the same actions.
-        TillwiseWindow *welcome = Windows::find(WindowKind::Welcome);
         const QList<QAction *> titles = welcome->menuBar()->actions();
         QCOMPARE(titles.size(), 2);
         QCOMPARE(titles[0]->text(), QStringLiteral("File"));
