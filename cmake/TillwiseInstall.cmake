@@ -20,26 +20,46 @@
 #    own executable, so a link is all the command needs.
 #
 # Both work under DESTDIR, and installing again replaces what is there.
+#
+# Every target that is installed is also a dependency of the target
+# tillwise_installable, which is what scripts/run.sh builds: the program and
+# all cmake --install needs, without the tests. A new program joins through
+# tillwise_install_command() (a command in <prefix>/bin, linked onto the
+# desktop's PATH) or tillwise_installable_depends() (anything else).
 
 set(TILLWISE_DESKTOP_PREFIX "/usr/local" CACHE PATH
     "Where the tillwise command, the menu entry, the icons and the AppStream data are installed")
+
+add_custom_target(tillwise_installable)
+macro(tillwise_installable_depends)
+    add_dependencies(tillwise_installable ${ARGN})
+endmacro()
+set(TILLWISE_DESKTOP_COMMANDS "")
+# Installs the executable target as <prefix>/bin/<target> (its file has the
+# target's name) and links it onto the desktop's PATH with the others.
+macro(tillwise_install_command target)
+    install(TARGETS ${target} RUNTIME DESTINATION bin)
+    list(APPEND TILLWISE_DESKTOP_COMMANDS ${target})
+    tillwise_installable_depends(${target})
+endmacro()
 
 install(TARGETS Tillwise RUNTIME DESTINATION ${TILLWISE_INSTALL_EXECUTABLE_DIR})
 # Sound, speech and printing, loaded by the program once its first window shows.
 install(TARGETS tillwise_devices LIBRARY DESTINATION Tillwise.app/Contents/PlugIns)
 # The pictures, sounds, help texts and card store are installed by the rules
-# beside the ones that make them, in tools/.
+# beside the ones that make them, in tools/; the program depends on them. The
+# icons are rendered by app_icons and installed with the menu entry.
+tillwise_installable_depends(Tillwise tillwise_devices card_store media_files app_icons)
 
 set(_tw_links "${CMAKE_BINARY_DIR}/install-links")
 file(MAKE_DIRECTORY "${_tw_links}")
 file(CREATE_LINK "../${TILLWISE_INSTALL_EXECUTABLE_DIR}/Tillwise" "${_tw_links}/tillwise" SYMBOLIC)
 install(FILES "${_tw_links}/tillwise" DESTINATION bin)
 
-set(TILLWISE_DESKTOP_COMMANDS tillwise)
+list(APPEND TILLWISE_DESKTOP_COMMANDS tillwise)
 # Written on its own branch; installed once it is part of the build.
 if(TARGET tillwise-listen)
-    install(TARGETS tillwise-listen RUNTIME DESTINATION bin)
-    list(APPEND TILLWISE_DESKTOP_COMMANDS tillwise-listen)
+    tillwise_install_command(tillwise-listen)
 endif()
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/TillwiseInstallDesktop.cmake.in

@@ -1,11 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Tillwise needs (only those missing), then
 # configures and builds it into ./build. Safe to run again: it does only what
-# has changed. Usage: scripts/setup.sh [extra packages...]
+# has changed. Usage: scripts/setup.sh [--program] [extra packages...]
+# With --program it builds only the program and what cmake --install needs
+# (the target tillwise_installable), not the tests, so that the first window
+# shows sooner; the tests stay configured, for scripts/test.sh in the same
+# build folder.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$here/build"
+targets=()
+if [ "${1:-}" = "--program" ]; then
+    targets=(--target tillwise_installable)
+    shift
+fi
 
 packages=(
     build-essential cmake pkg-config
@@ -38,5 +47,9 @@ fi
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+elif [ "${#targets[@]}" -eq 0 ] && grep -qx 'BUILD_TESTING:BOOL=OFF' "$build/CMakeCache.txt"; then
+    # A build folder configured without the tests would let scripts/test.sh
+    # pass with none run.
+    cmake -S "$here" -B "$build" -DBUILD_TESTING=ON
 fi
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "$(nproc)" "${targets[@]}"
