@@ -13,11 +13,17 @@
 #      <prefix>/bin/tillwise-listen   (once that tool is part of the build)
 #      <prefix>/TallyportKeyFile      (optional; put there by the teacher)
 #
-# 2. Under TILLWISE_DESKTOP_PREFIX (/usr/local unless set; the Debian package
-#    uses /usr) what lets the desktop find it: the tillwise command on the
-#    PATH (a link to <prefix>/bin/tillwise), the menu entry, the icons of the
-#    hicolor theme and the AppStream data. The program follows links to its
-#    own executable, so a link is all the command needs.
+# 2. Under the desktop prefix what lets the desktop find it: the tillwise
+#    command on the PATH (a link to <prefix>/bin/tillwise), the menu entry,
+#    the icons of the hicolor theme and the AppStream data. The program
+#    follows links to its own executable, so a link is all the command needs.
+#    The desktop prefix is chosen when installing, in this order:
+#      - TILLWISE_DESKTOP_PREFIX from the environment (the Debian package
+#        sets /usr), or the cache variable of that name when not empty;
+#      - /usr/local for the system-wide install into /opt/tillwise;
+#      - otherwise the install prefix itself, so that a prefix of one's own
+#        (--prefix ~/.local) gets everything and nothing lands outside it,
+#        and no root is needed.
 #
 # Both work under DESTDIR, and installing again replaces what is there.
 #
@@ -27,8 +33,16 @@
 # tillwise_install_command() (a command in <prefix>/bin, linked onto the
 # desktop's PATH) or tillwise_installable_depends() (anything else).
 
-set(TILLWISE_DESKTOP_PREFIX "/usr/local" CACHE PATH
-    "Where the tillwise command, the menu entry, the icons and the AppStream data are installed")
+# Builds configured before the desktop prefix followed the install prefix
+# kept /usr/local in their cache; that old default would send a per-user
+# install's files to /usr/local again.
+get_property(_tw_desktop_help CACHE TILLWISE_DESKTOP_PREFIX PROPERTY HELPSTRING)
+if(TILLWISE_DESKTOP_PREFIX STREQUAL "/usr/local" AND _tw_desktop_help STREQUAL
+   "Where the tillwise command, the menu entry, the icons and the AppStream data are installed")
+    unset(TILLWISE_DESKTOP_PREFIX CACHE)
+endif()
+set(TILLWISE_DESKTOP_PREFIX "" CACHE PATH
+    "Where the tillwise command, menu entry, icons and AppStream data go; empty: /usr/local for the install into /opt/tillwise, else the install prefix")
 
 add_custom_target(tillwise_installable)
 macro(tillwise_installable_depends)

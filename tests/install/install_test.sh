@@ -7,6 +7,10 @@
 #                                       prefix of another name
 #   install_test.sh package BUILD_DIR   cpack -G DEB: control fields, contents,
 #                                       and the unpacked program
+#   install_test.sh user BUILD_DIR      cmake --install --prefix ~/.local, for
+#                                       real, with a HOME of the test's own:
+#                                       everything, menu entry and icons
+#                                       included, under that prefix
 #
 # In both, the installed program itself is started (offscreen, with its
 # first-paint probe) and must find its pictures, card store and key file.
@@ -20,6 +24,10 @@ trap 'rm -rf "$work"' EXIT
 
 # shellcheck source=../shell/processes.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../shell/processes.sh"
+
+# Where the desktop files go follows from the prefix unless this says
+# otherwise; each check below sets it when it wants it.
+unset TILLWISE_DESKTOP_PREFIX DESTDIR
 
 failures=0
 skipped=""
@@ -231,10 +239,42 @@ package() {
         probe "$root/opt/tillwise/bin/tillwise"
 }
 
+# An account of one's own, without root: cmake --install --prefix ~/.local
+# must put everything, menu entry and icons included, under that prefix, where
+# the desktop looks for a user's own programs, and write nothing anywhere else.
+user() {
+    local home="$work/home"
+    local prefix="$home/.local"
+    mkdir -p "$home"
+    # First under DESTDIR, where every file it writes can be found; only if
+    # all of them are under the prefix is it installed for real.
+    local root="$work/user-root" outside count
+    DESTDIR="$root" HOME="$home" cmake --install "$build" --prefix "$prefix" >"$work/install-user1.txt" 2>&1
+    check "cmake --install --prefix ~/.local into DESTDIR succeeds" test $? -eq 0
+    count="$(cd "$root" && find . \( -type f -o -type l \) | wc -l)"
+    outside="$(cd "$root" && find . \( -type f -o -type l \) | awk -v p="./${prefix#/}/" 'index($0, p) != 1')"
+    check "it installs every one of its $count files under ~/.local" \
+        sh -c '[ -z "$1" ] && [ "$2" -gt "$3" ]' sh "$outside" "$count" "${#resource_names[@]}"
+    if [ -n "$outside" ]; then
+        sed 's/^/  outside the prefix: /' <<<"$outside" >&2
+        return
+    fi
+
+    HOME="$home" cmake --install "$build" --prefix "$prefix" >"$work/install-user2.txt" 2>&1
+    check "cmake --install --prefix ~/.local succeeds" test $? -eq 0
+    # cmake names every file it writes on a line of its own.
+    outside="$(sed -n 's/^-- \(Installing\|Up-to-date\): //p' "$work/install-user2.txt" | awk -v p="$prefix/" 'index($0, p) != 1')"
+    check "installed for real, it names no file outside ~/.local" test -z "$outside"
+    check_tree "" "$prefix" "$prefix"
+    expect_program "the program starts through ~/.local/bin/tillwise" "$found_all" \
+        probe "$prefix/bin/tillwise"
+}
+
 case "$mode" in
     tree) tree ;;
     package) package ;;
-    *) echo "usage: $0 tree|package BUILD_DIR" >&2; exit 2 ;;
+    user) user ;;
+    *) echo "usage: $0 tree|package|user BUILD_DIR" >&2; exit 2 ;;
 esac
 
 if [ "$failures" -gt 0 ]; then
