@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QUdpSocket>
 
@@ -353,9 +354,17 @@ private slots:
             // dropping it.
             ::usleep(1000);
         }
+        // A report once the listener has caught up: while its receive queue
+        // is full of the flood's big datagrams, the system drops what comes,
+        // so it is sent again until it shows.
         Peer last(QStringLiteral("127.0.0.3"));
-        QVERIFY(last.send(kClass4BGroup, reportDatagram(reportOf(QStringLiteral("Lee")))));
-        QTRY_VERIFY_WITH_TIMEOUT(listener.canReadLine(), 20000);
+        QElapsedTimer waited;
+        waited.start();
+        while (!listener.canReadLine() && waited.elapsed() < 60000) {
+            QVERIFY(last.send(kClass4BGroup, reportDatagram(reportOf(QStringLiteral("Lee")))));
+            QTest::qWait(300);
+        }
+        QVERIFY(listener.canReadLine());
         const qint64 after = residentKb(listener.processId());
         listener.kill();
         listener.waitForFinished(5000);
