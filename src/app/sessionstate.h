@@ -5,6 +5,10 @@
 #include <array>
 #include <cstdint>
 
+// The asked flags of a deck: entry n belongs to card n (1 to 50), entry 0 to
+// no card.
+using AskedFlags = std::array<bool, 51>;
+
 // The one process-wide state of the program. Windows never hand each other
 // objects or results: whatever one window tells another goes through these
 // fields, read and written directly by name. Nothing is saved between runs.
@@ -40,8 +44,8 @@ struct SessionState
     std::int32_t iNumTUHalfDol = 0;
 
     // Asked flags of the two decks; entry n belongs to card n, entry 0 to no card.
-    std::array<bool, 51> bBeenAsked1{};
-    std::array<bool, 51> bBeenAsked2{};
+    AskedFlags bBeenAsked1{};
+    AskedFlags bBeenAsked2{};
 
     // Open flags of the drill windows, read by the results window to close them.
     bool bIdentifyCoinsWinOpen = false;

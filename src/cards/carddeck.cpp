@@ -11,12 +11,14 @@
 
 namespace {
 
-std::array<bool, 51> &askedFlags(std::int32_t deck)
+static_assert(std::tuple_size_v<AskedFlags> == kCardCount + 1, "one asked flag a card, and entry 0 for none");
+
+AskedFlags &askedFlags(std::int32_t deck)
 {
     return deck == 2 ? mGlobals.bBeenAsked2 : mGlobals.bBeenAsked1;
 }
 
-int countAsked(const std::array<bool, 51> &asked)
+int countAsked(const AskedFlags &asked)
 {
     int count = 0;
     for (int n = 1; n <= kCardCount; ++n)
@@ -33,7 +35,7 @@ std::deque<int> &forcedCards(std::int32_t deck)
 int randomCardNumber()
 {
     const double r = services().random->nextDouble();
-    const int n = 1 + static_cast<int>(std::trunc(50.0 * r));
+    const int n = 1 + static_cast<int>(std::trunc(kCardCount * r));
     // A source that ever hands out 1.0 or a negative value still yields a card.
     return qBound(1, n, kCardCount);
 }
@@ -111,7 +113,7 @@ bool takeCard(std::int32_t deck, int n)
 
 void clearDeckIfUsedUp(std::int32_t deck)
 {
-    std::array<bool, 51> &asked = askedFlags(deck);
+    AskedFlags &asked = askedFlags(deck);
     if (countAsked(asked) != kCardCount)
         return;
     for (int i = 1; i <= kCardCount; ++i)
@@ -124,7 +126,7 @@ void clearDeckIfUsedUp(std::int32_t deck)
 
 void mGetRandCard(std::int32_t deck)
 {
-    const std::array<bool, 51> &asked = askedFlags(deck);
+    const AskedFlags &asked = askedFlags(deck);
     std::deque<int> &forced = forcedCards(deck);
     for (;;) {
         int n = 0;

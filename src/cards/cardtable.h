@@ -25,13 +25,29 @@ constexpr int faceValueCents(CoinKind kind)
     return 0;
 }
 
+// A card counts its coins by kind of coin and the way up it lies: ten kinds,
+// numbered 1 to 10 in the order hup, tup, hun, tun, hud, tud, huq, tuq, huh,
+// tuh (odd numbers heads up, even tails up, pennies to half dollars). The
+// questions about one kind at a time use the same numbers.
+inline constexpr int kKindCount = 10;
+
+constexpr CoinKind coinKindOf(int kind)
+{
+    return static_cast<CoinKind>((kind - 1) / 2);
+}
+
+// What one coin of kind 1 to 10 is worth.
+constexpr int kindFaceValueCents(int kind)
+{
+    return faceValueCents(coinKindOf(kind));
+}
+
 struct CoinCard
 {
     int number = 0;
     int valueCents = 0;
-    // Heads-up and tails-up counts per kind, in the order
-    // hup, tup, hun, tun, hud, tud, huq, tuq, huh, tuh.
-    std::array<int, 10> counts{};
+    // The count of each kind, kind 1 first.
+    std::array<int, kKindCount> counts{};
 
     constexpr int count(CoinKind kind, CoinFace face) const
     {

@@ -24,7 +24,7 @@ std::int32_t kindCount(int kind)
 
 int kindOfCode(const QString &code)
 {
-    for (int kind = 1; kind <= 10; ++kind) {
+    for (int kind = 1; kind <= kKindCount; ++kind) {
         if (code == QLatin1String(kKindCodes[std::size_t(kind - 1)]))
             return kind;
     }
@@ -35,12 +35,12 @@ namespace {
 
 int drawKind()
 {
-    return 1 + int(std::trunc(10.0 * services().random->nextDouble()));
+    return 1 + int(std::trunc(kKindCount * services().random->nextDouble()));
 }
 
 bool outOfRange(int k)
 {
-    return k < 1 || k > 10;
+    return k < 1 || k > kKindCount;
 }
 
 } // namespace
@@ -66,12 +66,12 @@ KindChoice chooseKind(int lastCoinSelected, FaceRule rule)
                 k = drawKind();
         }
         // Walk up from the drawn kind to the first kind the card has.
-        for (int j = 1; j <= 10; ++j) {
+        for (int j = 1; j <= kKindCount; ++j) {
             if (k != j)
                 continue;
             if (kindCount(j) > 0) {
                 chosen = j;
-            } else if (j < 10) {
+            } else if (j < kKindCount) {
                 k = j + 1;
             } else if (attempt < 5) {
                 k = lastCoinSelected;

@@ -1,15 +1,16 @@
 #pragma once
 
+#include "cards/cardtable.h"
+
 #include <QString>
 
 #include <array>
 #include <cstdint>
 
-// The ten coin kinds a question can ask about, numbered 1 to 10: odd numbers
-// heads up, even numbers tails up, pennies to half dollars.
-inline constexpr std::array<const char *, 10> kKindCodes{"hup", "tup", "hun", "tun", "hud",
-                                                         "tud", "huq", "tuq", "huh", "tuh"};
-inline constexpr std::array<int, 10> kKindFaceValues{1, 1, 5, 5, 10, 10, 25, 25, 50, 50};
+// The codes of the ten coin kinds a question can ask about, kind 1 first
+// (the kinds of the card table).
+inline constexpr std::array<const char *, kKindCount> kKindCodes{"hup", "tup", "hun", "tun", "hud",
+                                                                "tud", "huq", "tuq", "huh", "tuh"};
 
 // The session's count of kind 1 to 10 on card 1.
 std::int32_t kindCount(int kind);

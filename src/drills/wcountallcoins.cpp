@@ -81,7 +81,7 @@ void wCountAllCoins::mSetQuestion()
 std::int32_t wCountAllCoins::correctValue() const
 {
     std::int32_t total = 0;
-    for (int kind = 1; kind <= 10; ++kind)
-        total += kindCount(kind) * kKindFaceValues[std::size_t(kind - 1)];
+    for (int kind = 1; kind <= kKindCount; ++kind)
+        total += kindCount(kind) * kindFaceValueCents(kind);
     return total;
 }

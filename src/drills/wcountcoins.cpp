@@ -55,7 +55,7 @@ constexpr DrillDesign kDesign{
               .listenButton = "BevelButton11"},
 };
 
-constexpr std::array<const char *, 10> kQuestions{
+constexpr std::array<const char *, kKindCount> kQuestions{
     "Enter the value of the heads up pennies.",      "Enter the value of the tails up pennies.",
     "Enter the value of the heads up nickels.",      "Enter the value of the tails up nickels.",
     "Enter the value of the heads up dimes.",        "Enter the value of the tails up dimes.",
@@ -82,5 +82,5 @@ void wCountCoins::mSetQuestion()
 std::int32_t wCountCoins::correctValue() const
 {
     const int kind = kindAsked();
-    return kindCount(kind) * kKindFaceValues[std::size_t(kind - 1)];
+    return kindCount(kind) * kindFaceValueCents(kind);
 }

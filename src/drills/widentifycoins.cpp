@@ -52,7 +52,7 @@ constexpr DrillDesign kDesign{
               .listenButton = "BevelButton11"},
 };
 
-constexpr std::array<const char *, 10> kQuestions{
+constexpr std::array<const char *, kKindCount> kQuestions{
     "Count the heads up pennies.",  "Count the tails up pennies.",  "Count the heads up nickels.",
     "Count the tails up nickels.",  "Count the heads up dimes.",    "Count the tails up dimes.",
     "Count the heads up quarters.", "Count the tails up quarters.", "Count the heads up half dollars.",

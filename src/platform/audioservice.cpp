@@ -3,6 +3,12 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+namespace {
+// How often a wait asks whether the sound still plays: well under a frame,
+// so the next step follows the end of the sound at once.
+constexpr int kSoundPollMs = 10;
+} // namespace
+
 int soundWaitLimitMs(const Sound &sound, int marginMs)
 {
     // A device may never report the end of a sound (a sound server that
@@ -20,7 +26,7 @@ void playThen(const std::shared_ptr<Sound> &sound, QObject *context, std::functi
     const int limitMs = soundWaitLimitMs(*sound);
     sound->play();
     auto *poll = new QTimer(context);
-    poll->setInterval(10);
+    poll->setInterval(kSoundPollMs);
     auto elapsed = std::make_shared<QElapsedTimer>();
     elapsed->start();
     QObject::connect(poll, &QTimer::timeout, context, [poll, sound, elapsed, limitMs, then = std::move(then)] {

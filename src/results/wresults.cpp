@@ -43,7 +43,7 @@ constexpr ControlSpec kControls[] = {
 } // namespace
 
 wResults::wResults()
-    : TillwiseWindow({WindowKind::Results, "Results", 495, kFullHeight, false})
+    : TillwiseWindow({WindowKind::Results, "Results", kDesignWidth, kFullHeight, false})
 {
     buildControls(surface(), kControls);
     StaticText1 = control<StaticText>("StaticText1");

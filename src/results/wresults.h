@@ -22,12 +22,15 @@ public:
     void PushButton3_Action();
     // OK (or Print when scores are reported): checks the name, then prints.
     void BevelButton4_Action();
-    // Return: prints while OK can be pressed, without the name check.
+    // Return: prints while OK can be pressed; without the name check unless
+    // the score report is on.
     void PushButton1_Action();
     void BevelButton2_Action(); // Again
     void BevelButton3_Action(); // Quit
     void mPrintResults();
 
+    // The design is 495 wide; the open step widens it to 498 before it is seen.
+    static constexpr int kDesignWidth = 495;
     static constexpr int kWidth = 498;
     static constexpr int kCompactHeight = 187;
     static constexpr int kFullHeight = 306;

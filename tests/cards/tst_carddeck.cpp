@@ -15,7 +15,7 @@ double valueFor(int card)
     return (card - 1 + 0.5) / 50.0;
 }
 
-int countAsked(const std::array<bool, 51> &asked)
+int countAsked(const AskedFlags &asked)
 {
     int count = 0;
     for (int n = 1; n <= 50; ++n)
