@@ -365,6 +365,27 @@ e2e_play_round() {
     fi
 }
 
+# The Identify Coins window's controls, and a whole round of it with the
+# mouse: the "1" and "2" buttons in turn, so some answers are right and
+# some wrong, each wrong one continued with OK.
+E2E_IDENTIFY="Tillwise - Identify Coins"
+e2e_control "$E2E_IDENTIFY" canvasCountCoins 11 9 450 350
+e2e_control "$E2E_IDENTIFY" BevelButton1 516 41 64 64
+e2e_control "$E2E_IDENTIFY" BevelButton2 580 41 64 64
+e2e_control "$E2E_IDENTIFY" StaticText4 476 239 275 38
+e2e_control "$E2E_IDENTIFY" BevelButton10 516 282 192 32
+e2e_identify_answer() {
+    if [ $(($1 % 2)) -eq 1 ]; then
+        e2e_click_control "$E2E_IDENTIFY" BevelButton1
+    else
+        e2e_click_control "$E2E_IDENTIFY" BevelButton2
+    fi
+}
+e2e_identify_continue() { e2e_click_control "$E2E_IDENTIFY" BevelButton10; }
+e2e_play_identify_round() {
+    e2e_play_round "$E2E_IDENTIFY" canvasCountCoins e2e_identify_answer BevelButton10 e2e_identify_continue
+}
+
 # e2e_shot NAME: a screenshot of the whole screen for the artifacts.
 e2e_shot() {
     import -window root "$E2E_ARTIFACTS/$(printf '%02d' "$E2E_STEP")-$1.png"

@@ -31,11 +31,6 @@ e2e_control "Exercise Selection" RadioButton7 250 83 215 20
 e2e_control "Exercise Selection" RadioButton8 250 110 215 20
 e2e_control "Exercise Selection" PushButton1 63 154 375 20
 # (Begin is shown under the group boxes once a drill is chosen.)
-e2e_control "Tillwise - Identify Coins" canvasCountCoins 11 9 450 350
-e2e_control "Tillwise - Identify Coins" BevelButton1 516 41 64 64
-e2e_control "Tillwise - Identify Coins" BevelButton2 580 41 64 64
-e2e_control "Tillwise - Identify Coins" StaticText4 476 239 275 38
-e2e_control "Tillwise - Identify Coins" BevelButton10 516 282 192 32
 add_money="Tillwise - Add Money (less than a dollar)"
 e2e_control "$add_money" Rectangle2 2 42 948 356
 e2e_control "$add_money" EditField1 130 411 28 28
@@ -47,16 +42,6 @@ e2e_control "Results" BevelButton2 220 152 64 22
 e2e_control "Results" BevelButton3 334 152 64 22
 e2e_control "Results" EditField1 108 234 290 22
 e2e_control "Results" BevelButton4 334 271 64 22
-
-# Identify Coins: the "1" and "2" buttons in turn, so some answers are right.
-identify_answer() {
-    if [ $(($1 % 2)) -eq 1 ]; then
-        e2e_click_control "Tillwise - Identify Coins" BevelButton1
-    else
-        e2e_click_control "Tillwise - Identify Coins" BevelButton2
-    fi
-}
-identify_continue() { e2e_click_control "Tillwise - Identify Coins" BevelButton10; }
 
 # Add Money from the keyboard alone: the focus is in the dollar field, a
 # digit there and Return answer, and Return goes on from a wrong answer.
@@ -102,7 +87,7 @@ e2e_expect_drawn "Tillwise - Identify Coins" 11 9 450 350 "the coin card"
 e2e_shot identify-coins
 
 e2e_step "a round of Identify Coins with the mouse"
-e2e_play_round "Tillwise - Identify Coins" canvasCountCoins identify_answer BevelButton10 identify_continue
+e2e_play_identify_round
 expect_results
 e2e_expect_gone "Tillwise - Identify Coins"
 e2e_shot results

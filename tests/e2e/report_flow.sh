@@ -50,20 +50,7 @@ trap cleanup_report_flow EXIT
 e2e_control "Exercise Selection" RadioButton1 46 31 150 20
 e2e_control "Exercise Selection" RadioButton7 250 83 215 20
 e2e_control "Exercise Selection" PushButton1 63 154 375 20
-e2e_control "Tillwise - Identify Coins" canvasCountCoins 11 9 450 350
-e2e_control "Tillwise - Identify Coins" BevelButton1 516 41 64 64
-e2e_control "Tillwise - Identify Coins" BevelButton2 580 41 64 64
-e2e_control "Tillwise - Identify Coins" BevelButton10 516 282 192 32
 e2e_control "Results" BevelButton2 220 152 64 22
-
-identify_answer() {
-    if [ $(($1 % 2)) -eq 1 ]; then
-        e2e_click_control "Tillwise - Identify Coins" BevelButton1
-    else
-        e2e_click_control "Tillwise - Identify Coins" BevelButton2
-    fi
-}
-identify_continue() { e2e_click_control "Tillwise - Identify Coins" BevelButton10; }
 
 e2e_start "$copy"
 
@@ -75,7 +62,7 @@ e2e_click_control "Exercise Selection" RadioButton1
 e2e_click_control "Exercise Selection" RadioButton7
 e2e_click_control "Exercise Selection" PushButton1
 e2e_expect_window "Tillwise - Identify Coins" 755 400
-e2e_play_round "Tillwise - Identify Coins" canvasCountCoins identify_answer BevelButton10 identify_continue
+e2e_play_identify_round
 
 e2e_step "with the report on, the results window asks for the name at once"
 e2e_expect_window "Results" 498 306
