@@ -5,7 +5,6 @@
 
 #include <QNetworkDatagram>
 #include <QPointer>
-#include <QTimer>
 
 namespace {
 
@@ -75,8 +74,13 @@ void GroupReceiver::stop()
 
 void GroupReceiver::readPending()
 {
-    m_readScheduled = false;
     const QPointer<GroupReceiver> self(this);
+    // At most one turn's worth here, so a flood cannot hold a window's
+    // thread. What is left makes Qt's socket notifier fire again on the next
+    // turn: each read turns it back on. (Reading the rest from a timer of
+    // our own raced with that notifier: when the timer had emptied the
+    // queue, a stale notification found nothing to read and Qt switched the
+    // notifier off for good, and the receiver went deaf.)
     for (int i = 0; i < kDatagramsPerTurn && m_socket.hasPendingDatagrams(); ++i) {
         // One more byte than the largest report: a longer datagram arrives
         // cut, its header then disagrees with its size and it is refused,
@@ -100,9 +104,5 @@ void GroupReceiver::readPending()
         // Whoever heard the report may have closed this receiver.
         if (!self)
             return;
-    }
-    if (m_socket.hasPendingDatagrams() && !m_readScheduled) {
-        m_readScheduled = true;
-        QTimer::singleShot(0, this, &GroupReceiver::readPending);
     }
 }

@@ -56,6 +56,5 @@ private:
     QUdpSocket m_socket;
     QString m_error;
     bool m_joined = false;
-    bool m_readScheduled = false;
     qint64 m_refused = 0;
 };

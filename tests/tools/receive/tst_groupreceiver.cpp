@@ -150,6 +150,28 @@ private slots:
         QCOMPARE(receiver.refusedCount(), 1);
     }
 
+    // More datagrams than one turn of the event loop reads are queued at
+    // once; once they are read, the receiver must still hear the next one.
+    // (Reading the rest from a timer of its own once let a stale
+    // notification leave Qt's socket notifier off for good.)
+    void aBurstBiggerThanOneTurnLeavesTheReceiverHearing()
+    {
+        GroupReceiver receiver(QStringLiteral("CLASS4B"));
+        QVERIFY2(receiver.start(), qPrintable(receiver.errorText()));
+        Heard heard;
+        listen(receiver, heard);
+        for (int round = 0; round < 5; ++round) {
+            Peer flood(QStringLiteral("127.0.0.%1").arg(20 + round));
+            for (int i = 0; i < 600; ++i)
+                QVERIFY(flood.send(kClass4BGroup, QByteArray("abc")));
+            QTRY_VERIFY(receiver.refusedCount() >= 256 * (round + 1));
+            QTest::qWait(100);
+            const QString name = QStringLiteral("Ann%1").arg(round);
+            QVERIFY(flood.send(kClass4BGroup, reportDatagram(reportOf(name))));
+            QTRY_VERIFY2(heard.names.contains(name), qPrintable(QStringLiteral("round %1").arg(round)));
+        }
+    }
+
     // A flood of random datagrams from 5,000 addresses yields no report; the
     // one real report after it arrives.
     void aFloodFromManyAddressesYieldsNoReport()
