@@ -81,11 +81,26 @@ e2e_step() {
     echo "---- step $E2E_STEP: $1"
 }
 
+# e2e_search ARGS...: xdotool search, bounded. A search walks every window
+# on the server and has been seen to hang for good when a window went away
+# under it (a whole run then ran into ctest's time limit); a search that does
+# not answer within 5 s is tried again, three times at most. Fails (status
+# 124) when none answered.
+e2e_search() {
+    local try status
+    for try in 1 2 3; do
+        timeout 5 xdotool search "$@" 2>/dev/null
+        status=$?
+        [ "$status" -ne 124 ] && return 0
+    done
+    return 124
+}
+
 # The id of the visible window with exactly this title, or nothing.
 e2e_window_id() {
     local pattern
     pattern="$(printf '%s' "$1" | sed 's/[][().*+?^$|\\{}]/\\&/g')"
-    xdotool search --onlyvisible --name "^$pattern\$" 2>/dev/null | head -n 1
+    e2e_search --onlyvisible --name "^$pattern\$" | head -n 1
 }
 
 # e2e_wait_window TITLE: waits for the window; false if it never comes.
@@ -406,8 +421,13 @@ e2e_expect_exit() {
     wait "$E2E_PROGRAM_PID"; status=$?
     E2E_PROGRAM_PID=""
     if [ "$status" -eq 0 ]; then e2e_pass "the program ended with status 0"; else e2e_fail "the program ended with status $status"; fi
+    local windows
+    if ! windows="$(e2e_search --onlyvisible --name '.')"; then
+        e2e_fail "the X server did not say which windows are left"
+        return 1
+    fi
     local left
-    left="$(xdotool search --onlyvisible --name '.' 2>/dev/null | wc -l)"
+    left="$(printf '%s' "$windows" | grep -c .)"
     if [ "$left" -eq 0 ]; then e2e_pass "no window is left"; else e2e_fail "$left window(s) left on the screen"; fi
 }
 
