@@ -401,6 +401,25 @@ e2e_play_identify_round() {
     e2e_play_round "$E2E_IDENTIFY" canvasCountCoins e2e_identify_answer BevelButton10 e2e_identify_continue
 }
 
+# e2e_keyed_package PROGRAM PROGRAM_ID: a copy of the program's package in a
+# new temporary folder (E2E_PACKAGE, for the caller to remove), with a key
+# file for PROGRAM_ID beside Tillwise.app; E2E_KEYED_PROGRAM is the copied
+# executable. The build tree itself never gets a key file. The program then
+# sends its report, so this refuses (skip, or fail under CI) anywhere but in
+# a network namespace whose only interface is loopback.
+e2e_keyed_package() {
+    local program="$1" id="$2" interfaces bundle
+    interfaces="$(ip -o link show 2>/dev/null | awk -F': ' '{print $2}' | sort -u | tr '\n' ' ')"
+    if [ "$interfaces" != "lo " ]; then
+        skip_test "the report is sent only inside a private network namespace (run through tests/run_in_netns.sh); interfaces here: $interfaces"
+    fi
+    E2E_PACKAGE="$(mktemp -d "${TMPDIR:-/tmp}/tillwise-keyed.XXXXXX")"
+    bundle="$(cd "$(dirname "$program")/../.." && pwd)"
+    cp -a "$bundle" "$E2E_PACKAGE/"
+    printf 'Room 4B\n%s\n' "$id" >"$E2E_PACKAGE/TallyportKeyFile"
+    E2E_KEYED_PROGRAM="$E2E_PACKAGE/Tillwise.app/Contents/MacOS/$(basename "$program")"
+}
+
 # e2e_shot NAME: a screenshot of the whole screen for the artifacts.
 e2e_shot() {
     import -window root "$E2E_ARTIFACTS/$(printf '%02d' "$E2E_STEP")-$1.png"

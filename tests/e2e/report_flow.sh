@@ -23,19 +23,9 @@ program="$1"
 listener="$2"
 e2e_setup "$3"
 
-# Nothing may leave the machine: refuse to start a program with a key file
-# anywhere but in a namespace whose only interface is loopback.
-interfaces="$(ip -o link show 2>/dev/null | awk -F': ' '{print $2}' | sort -u | tr '\n' ' ')"
-if [ "$interfaces" != "lo " ]; then
-    skip_test "the report is sent only inside a private network namespace (run through tests/run_in_netns.sh); interfaces here: $interfaces"
-fi
-
-# A copy of the package with the key file beside Tillwise.app.
-package="$(mktemp -d "${TMPDIR:-/tmp}/tillwise-report.XXXXXX")"
-bundle="$(cd "$(dirname "$program")/../.." && pwd)"
-cp -a "$bundle" "$package/"
-printf 'Room 4B\nCLASS4B\n' >"$package/TallyportKeyFile"
-copy="$package/Tillwise.app/Contents/MacOS/$(basename "$program")"
+e2e_keyed_package "$program" CLASS4B
+package="$E2E_PACKAGE"
+copy="$E2E_KEYED_PROGRAM"
 
 reports="$E2E_ARTIFACTS/reports.txt"
 "$listener" CLASS4B --timeout 600 >"$reports" 2>"$E2E_ARTIFACTS/listener-stderr.txt" &

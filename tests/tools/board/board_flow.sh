@@ -24,10 +24,6 @@ board="$2"
 listener="$3"
 e2e_setup "$4"
 
-interfaces="$(ip -o link show 2>/dev/null | awk -F': ' '{print $2}' | sort -u | tr '\n' ' ')"
-if [ "$interfaces" != "lo " ]; then
-    skip_test "the report is sent only inside a private network namespace (run through tests/run_in_netns.sh); interfaces here: $interfaces"
-fi
 command -v python3 >/dev/null || skip_test "python3 is missing: it reads the board's database and sends the flood"
 
 # The board's settings and database in folders of the run's own.
@@ -38,11 +34,9 @@ chmod 700 "$XDG_RUNTIME_DIR"
 printf '[General]\nprogramIds=CLASS4B\n' >"$XDG_CONFIG_HOME/Tillwise/Tillwise Class Board.conf"
 database="$XDG_DATA_HOME/Tillwise/Tillwise Class Board/reports.sqlite"
 
-package="$(mktemp -d "${TMPDIR:-/tmp}/tillwise-board.XXXXXX")"
-bundle="$(cd "$(dirname "$program")/../.." && pwd)"
-cp -a "$bundle" "$package/"
-printf 'Room 4B\nCLASS4B\n' >"$package/TallyportKeyFile"
-copy="$package/Tillwise.app/Contents/MacOS/$(basename "$program")"
+e2e_keyed_package "$program" CLASS4B
+package="$E2E_PACKAGE"
+copy="$E2E_KEYED_PROGRAM"
 
 board_pid=""
 listener_pid=""
@@ -83,20 +77,7 @@ resident_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
 e2e_control "Exercise Selection" RadioButton1 46 31 150 20
 e2e_control "Exercise Selection" RadioButton7 250 83 215 20
 e2e_control "Exercise Selection" PushButton1 63 154 375 20
-e2e_control "Tillwise - Identify Coins" canvasCountCoins 11 9 450 350
-e2e_control "Tillwise - Identify Coins" BevelButton1 516 41 64 64
-e2e_control "Tillwise - Identify Coins" BevelButton2 580 41 64 64
-e2e_control "Tillwise - Identify Coins" BevelButton10 516 282 192 32
 e2e_control "Results" BevelButton3 334 152 64 22
-
-identify_answer() {
-    if [ $(($1 % 2)) -eq 1 ]; then
-        e2e_click_control "Tillwise - Identify Coins" BevelButton1
-    else
-        e2e_click_control "Tillwise - Identify Coins" BevelButton2
-    fi
-}
-identify_continue() { e2e_click_control "Tillwise - Identify Coins" BevelButton10; }
 
 e2e_step "the board listens for CLASS4B"
 start_board
@@ -116,7 +97,7 @@ play_as() {
     e2e_click_control "Exercise Selection" RadioButton7
     e2e_click_control "Exercise Selection" PushButton1
     e2e_expect_window "Tillwise - Identify Coins" 755 400
-    e2e_play_round "Tillwise - Identify Coins" canvasCountCoins identify_answer BevelButton10 identify_continue
+    e2e_play_identify_round
     e2e_expect_window "Results" 498 306
     # shellcheck disable=SC2046
     e2e_key "Results" $(echo "$name" | sed 's/./& /g')
