@@ -8,6 +8,7 @@
 #include "rawgroupreceiver.h"
 #include "reportdatagram.h"
 #include "reportformat.h"
+#include "wireformat.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -44,26 +45,6 @@ private:
     EasyUDPSocket m_socket;
 };
 
-// A report as Tillwise puts it on the wire, written out here: a header of two
-// big-endian signed 32-bit numbers, the datagram's total length (header
-// included) and the command, 510 for a score report; then the scrambled text.
-QByteArray datagramOf(const QByteArray &payload, qint32 command = 510, qint64 declaredLength = -1)
-{
-    const auto total = quint32(declaredLength >= 0 ? declaredLength : payload.size() + 8);
-    QByteArray bytes;
-    for (const quint32 value : {total, quint32(command)}) {
-        bytes.append(char(value >> 24));
-        bytes.append(char(value >> 16));
-        bytes.append(char(value >> 8));
-        bytes.append(char(value));
-    }
-    return bytes + payload;
-}
-
-QByteArray reportDatagram(const QString &plain)
-{
-    return datagramOf(mEncodeWordReverse(plain).toUtf8());
-}
 
 QString reportOf(const QString &name, const QString &practice = QStringLiteral("adding coins"))
 {
