@@ -38,7 +38,7 @@ public:
     // Offers this window's menu items while it is the frontmost window.
     virtual void Event_EnableMenuItems(Menu &) {}
     // File > End This Round; only drill windows offer it.
-    virtual bool _FileEndThisRound_Action() { return false; }
+    virtual void _FileEndThisRound_Action() {}
 
     // A picture drawn on the window's background from its top left.
     void setBackdrop(const QImage &picture);

@@ -3,11 +3,8 @@
 #include "app/sessionstate.h"
 #include "cards/cardtable.h"
 #include "cards/media.h"
-#include "exercises/exercisecatalogue.h"
 #include "platform/services.h"
 
-#include <cmath>
-#include <deque>
 
 namespace {
 
@@ -26,17 +23,9 @@ int countAsked(const AskedFlags &asked)
     return count;
 }
 
-std::deque<int> &forcedCards(std::int32_t deck)
+int randomCardNumber(std::int32_t deck)
 {
-    static std::deque<int> forced[2];
-    return forced[deck == 2 ? 1 : 0];
-}
-
-int randomCardNumber()
-{
-    const double r = services().random->nextDouble();
-    const int n = 1 + static_cast<int>(std::trunc(kCardCount * r));
-    // A source that ever hands out 1.0 or a negative value still yields a card.
+    const int n = services().random->nextCard(deck == 2 ? 2 : 1, kCardCount);
     return qBound(1, n, kCardCount);
 }
 
@@ -85,9 +74,9 @@ void zeroHeadsUp()
 namespace {
 
 // Steps after a candidate is chosen: mark it asked, fill the deck's slots,
-// and apply the identify drills' face filter. False when the filter passes
-// the card over; it stays used up for this cycle of the deck.
-bool takeCard(std::int32_t deck, int n)
+// and apply the face rule. False when the rule passes the card over; it
+// stays used up for this cycle of the deck.
+bool takeCard(std::int32_t deck, int n, FaceRule face)
 {
     askedFlags(deck)[static_cast<std::size_t>(n)] = true;
     const CoinCard &card = coinCard(n);
@@ -97,13 +86,11 @@ bool takeCard(std::int32_t deck, int n)
         return true;
     }
     fillDeck1Slots(card);
-    // The identify drills ask about one face only; the counts of the other
-    // face read 0, and a card without the asked face is passed over.
-    if (isExercise(mGlobals.sExerciseString, ExerciseCode::IDCurrencyHeadsUp)) {
+    if (face == FaceRule::HeadsUpOnly) {
         if (!anyHeadsUp())
             return false;
         zeroTailsUp();
-    } else if (isExercise(mGlobals.sExerciseString, ExerciseCode::IDCurrencyTailsUp)) {
+    } else if (face == FaceRule::TailsUpOnly) {
         if (!anyTailsUp())
             return false;
         zeroHeadsUp();
@@ -111,60 +98,38 @@ bool takeCard(std::int32_t deck, int n)
     return true;
 }
 
-void clearDeckIfUsedUp(std::int32_t deck)
+void clearDeckIfUsedUp(std::int32_t deck, bool overADollarKeptOut)
 {
     AskedFlags &asked = askedFlags(deck);
     if (countAsked(asked) != kCardCount)
         return;
     for (int i = 1; i <= kCardCount; ++i)
         asked[static_cast<std::size_t>(i)] = false;
-    if (deck == 1 && isExercise(mGlobals.sExerciseString, ExerciseCode::CountCoinsLessDollar))
+    if (deck == 1 && overADollarKeptOut)
         markOverADollarSet();
 }
 
 } // namespace
 
-void mGetRandCard(std::int32_t deck)
+void mGetRandCard(std::int32_t deck, DeckRules rules)
 {
     const AskedFlags &asked = askedFlags(deck);
-    std::deque<int> &forced = forcedCards(deck);
     for (;;) {
-        int n = 0;
-        if (!forced.empty()) {
-            // A forced card skips the random choice and the asked check and
-            // goes through everything else like a drawn one.
-            n = qBound(1, forced.front(), kCardCount);
-            forced.pop_front();
-            clearDeckIfUsedUp(deck);
-        } else {
-            n = randomCardNumber();
-            clearDeckIfUsedUp(deck);
-            while (asked[static_cast<std::size_t>(n)])
-                n = randomCardNumber();
-        }
-        if (takeCard(deck, n))
+        int n = randomCardNumber(deck);
+        clearDeckIfUsedUp(deck, rules.overADollarKeptOut);
+        while (asked[static_cast<std::size_t>(n)])
+            n = randomCardNumber(deck);
+        if (takeCard(deck, n, rules.face))
             break;
     }
     Media::play(Media::NextCard());
 }
 
-void forceNextCards(std::int32_t deck, std::initializer_list<int> cards)
-{
-    std::deque<int> &forced = forcedCards(deck);
-    forced.insert(forced.end(), cards.begin(), cards.end());
-}
-
-void clearForcedCards()
-{
-    forcedCards(1).clear();
-    forcedCards(2).clear();
-}
-
-void freshDraw(std::int32_t deck)
+void freshDraw(std::int32_t deck, DeckRules rules)
 {
     const std::int32_t previous = deck == 2 ? mGlobals.iCard2Num : mGlobals.iCard1Num;
     do {
-        mGetRandCard(deck);
+        mGetRandCard(deck, rules);
     } while ((deck == 2 ? mGlobals.iCard2Num : mGlobals.iCard1Num) == previous);
 }
 

@@ -1,29 +1,37 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 
 // The two no-repeat decks over the fifty coin cards. Deck 1 serves every
 // drill and fills card 1's number, value and coin counts; deck 2 serves the
 // two-card drills and fills only card 2's number and value.
 
-// Draws one card from deck 1 or 2 and plays the NextCard sound once.
-void mGetRandCard(std::int32_t deck);
+// Which face of the coins a question may ask about.
+enum class FaceRule { AnyFace, HeadsUpOnly, TailsUpOnly };
+
+// What a drill's round asks of deck 1. The decks know nothing of exercises:
+// each drill says which rules its exercise needs.
+struct DeckRules
+{
+    // The identify drills ask about one face only: the counts of the other
+    // face read 0, and a card without the asked face is passed over.
+    FaceRule face = FaceRule::AnyFace;
+    // Whenever the deck starts a new cycle, the cards worth more than a
+    // dollar are marked asked again, so none of them shows in the round.
+    bool overADollarKeptOut = false;
+};
+
+// Draws one card from deck 1 or 2 and plays the NextCard sound once. The
+// rules apply to deck 1 only.
+void mGetRandCard(std::int32_t deck, DeckRules rules);
 
 // Draws until the card differs from the one the deck's slot held before, so
 // two questions in a row never show the same card.
-void freshDraw(std::int32_t deck);
+void freshDraw(std::int32_t deck, DeckRules rules);
 
 // Clears both decks' asked flags (entry 0 stays marked as "no card") and
 // zeroes both cards and the ten coin counts.
 void resetBothDecks();
-
-// Makes the next draws of a deck hand out these cards, in order, whatever
-// the random source says and whether or not they were asked before; each
-// still passes the exercise's face filter and plays NextCard. Tests and
-// benchmarks use it to show a drill the cards they are about.
-void forceNextCards(std::int32_t deck, std::initializer_list<int> cards);
-void clearForcedCards();
 
 // Keeps the cards worth more than a dollar out of deck 1 for this cycle.
 void markOverADollarSet();

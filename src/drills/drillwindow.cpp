@@ -96,12 +96,11 @@ void DrillWindow::Event_EnableMenuItems(Menu &menu)
     menu.item(QStringLiteral("FileEndThisRound"))->setEnabled(true);
 }
 
-bool DrillWindow::_FileEndThisRound_Action()
+void DrillWindow::_FileEndThisRound_Action()
 {
     Media::play(Media::myBeep());
     Windows::show(WindowKind::ExerciseSelection);
     close();
-    return false;
 }
 
 void DrillWindow::Event_Close()
@@ -239,7 +238,7 @@ void DrillWindow::showResults()
 void DrillWindow::drawOpeningCards()
 {
     for (std::int32_t deck = 1; deck <= std::int32_t(m_roles.canvases.size()); ++deck) {
-        mGetRandCard(deck);
+        mGetRandCard(deck, deckRules());
         showDrawnCard(deck);
     }
 }
@@ -247,7 +246,7 @@ void DrillWindow::drawOpeningCards()
 void DrillWindow::drawNextCards(NextAfter)
 {
     for (std::int32_t deck = 1; deck <= std::int32_t(m_roles.canvases.size()); ++deck) {
-        freshDraw(deck);
+        freshDraw(deck, deckRules());
         showDrawnCard(deck);
     }
 }

@@ -4,6 +4,7 @@
 #include "app/palette.h"
 #include "app/sessionstate.h"
 #include "app/tillwisewindow.h"
+#include "cards/carddeck.h"
 
 #include <QTimer>
 
@@ -52,7 +53,7 @@ public:
 
     void Event_Open() final;
     void Event_EnableMenuItems(Menu &menu) override;
-    bool _FileEndThisRound_Action() override;
+    void _FileEndThisRound_Action() override;
     void mAppearanceUpdate();
     void Timer1_Action();
     // The listen button: the question, and the correct answer while it shows.
@@ -79,6 +80,8 @@ protected:
     virtual void prepareOpening() {}
     // Before the draws of every question after the first.
     virtual void prepareNextQuestion() {}
+    // What the round asks of deck 1; most drills take any card.
+    virtual DeckRules deckRules() const { return {}; }
     // The first question's cards: plain draws, deck 1 then deck 2.
     virtual void drawOpeningCards();
     // Every later question's cards: fresh draws, deck 1 then deck 2.

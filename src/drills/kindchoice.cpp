@@ -33,9 +33,9 @@ int kindOfCode(const QString &code)
 
 namespace {
 
-int drawKind()
+int drawKind(RandomSource &random)
 {
-    return 1 + int(std::trunc(kKindCount * services().random->nextDouble()));
+    return 1 + int(std::trunc(kKindCount * random.nextDouble()));
 }
 
 bool outOfRange(int k)
@@ -45,14 +45,22 @@ bool outOfRange(int k)
 
 } // namespace
 
-KindChoice chooseKind(int lastCoinSelected, FaceRule rule)
+KindCounts cardOneKindCounts()
+{
+    KindCounts counts{};
+    for (int kind = 1; kind <= kKindCount; ++kind)
+        counts[std::size_t(kind - 1)] = kindCount(kind);
+    return counts;
+}
+
+KindChoice chooseKind(const KindCounts &counts, int lastCoinSelected, FaceRule rule, RandomSource &random)
 {
     int chosen = 0;
     int attempt = 0;
     while (chosen == 0) {
         int k = 0;
         do {
-            k = drawKind();
+            k = drawKind(random);
         } while (outOfRange(k) || k == lastCoinSelected);
         // The fourth attempt starts from the pennies, so a card whose kinds
         // all lie below the draws so far is still asked about.
@@ -60,16 +68,16 @@ KindChoice chooseKind(int lastCoinSelected, FaceRule rule)
             k = 1;
         if (rule == FaceRule::HeadsUpOnly) {
             while (outOfRange(k) || k % 2 == 0)
-                k = drawKind();
+                k = drawKind(random);
         } else if (rule == FaceRule::TailsUpOnly) {
             while (outOfRange(k) || k % 2 == 1)
-                k = drawKind();
+                k = drawKind(random);
         }
         // Walk up from the drawn kind to the first kind the card has.
         for (int j = 1; j <= kKindCount; ++j) {
             if (k != j)
                 continue;
-            if (kindCount(j) > 0) {
+            if (counts[std::size_t(j - 1)] > 0) {
                 chosen = j;
             } else if (j < kKindCount) {
                 k = j + 1;
@@ -86,7 +94,7 @@ KindChoice chooseKind(int lastCoinSelected, FaceRule rule)
 int KindQuestion::chooseNextKind(FaceRule rule)
 {
     sCoinSelectedIs.clear();
-    const KindChoice choice = chooseKind(iLastCoinSelected, rule);
+    const KindChoice choice = chooseKind(cardOneKindCounts(), iLastCoinSelected, rule, *services().random);
     iLastCoinSelected = choice.lastCoinSelected;
     sCoinSelectedIs = QString::fromLatin1(kKindCodes[std::size_t(choice.kind - 1)]);
     return choice.kind;

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "cards/carddeck.h"
 #include "cards/cardtable.h"
 
 #include <QString>
 
 #include <array>
 #include <cstdint>
+
+class RandomSource;
 
 // The codes of the ten coin kinds a question can ask about, kind 1 first
 // (the kinds of the card table).
@@ -17,19 +20,25 @@ std::int32_t kindCount(int kind);
 // The kind number of a code, or 0.
 int kindOfCode(const QString &code);
 
-enum class FaceRule { AnyFace, HeadsUpOnly, TailsUpOnly };
-
 struct KindChoice
 {
     int kind = 0;              // the kind asked, 1 to 10
     int lastCoinSelected = 0;  // what the choice leaves for the next question
 };
 
-// Chooses the coin kind of the next question among the kinds card 1 has,
+// How many coins of kind 1 to 10 a card shows, kind 1 first.
+using KindCounts = std::array<std::int32_t, kKindCount>;
+
+// The session's counts of card 1, as the deck left them (the face filter of
+// the identify drills has already zeroed the other face).
+KindCounts cardOneKindCounts();
+
+// Chooses the coin kind of the next question among the kinds with a count,
 // preferring another kind than the previous question's. `lastCoinSelected`
 // is the previous question's kind (0 before the first). The face rule keeps
-// the one-face identify drills to their face.
-KindChoice chooseKind(int lastCoinSelected, FaceRule rule);
+// the one-face identify drills to their face. Every draw comes from `random`;
+// nothing else is read, so the choice can be tested on its own.
+KindChoice chooseKind(const KindCounts &counts, int lastCoinSelected, FaceRule rule, RandomSource &random);
 
 // The question of the drills that ask about one coin kind at a time, kept
 // as the drill window's own properties.

@@ -29,13 +29,13 @@ void MoneyPairDrill::mSetQuestion()
 void MoneyPairDrill::drawSide(std::int32_t deck, Draw draw)
 {
     if (draw == Draw::Fresh)
-        freshDraw(deck);
+        freshDraw(deck, deckRules());
     else
-        mGetRandCard(deck);
+        mGetRandCard(deck, deckRules());
     if (isExercise(mGlobals.sExerciseString, m_lessThanADollar.code)) {
         const std::int32_t &value = deck == 2 ? mGlobals.iCard2Value : mGlobals.iCard1Value;
         while (value > kMostCentsUnderADollar)
-            mGetRandCard(deck);
+            mGetRandCard(deck, deckRules());
     }
     showDrawnCard(deck);
 }

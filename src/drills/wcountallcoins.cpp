@@ -73,6 +73,11 @@ void wCountAllCoins::prepareOpening()
         markOverADollarSet();
 }
 
+DeckRules wCountAllCoins::deckRules() const
+{
+    return {FaceRule::AnyFace, isExercise(mGlobals.sExerciseString, ExerciseCode::CountCoinsLessDollar)};
+}
+
 void wCountAllCoins::mSetQuestion()
 {
     redrawCards();

@@ -14,4 +14,5 @@ protected:
     void prepareOpening() override;
     void mSetQuestion() override;
     std::int32_t correctValue() const override;
+    DeckRules deckRules() const override;
 };

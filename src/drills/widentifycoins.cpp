@@ -86,14 +86,18 @@ void wIdentifyCoins::prepareNextQuestion()
     keepCardWithTooManyCoinsOut();
 }
 
+FaceRule wIdentifyCoins::faceAsked() const
+{
+    if (isExercise(mGlobals.sExerciseString, ExerciseCode::IDCurrencyHeadsUp))
+        return FaceRule::HeadsUpOnly;
+    if (isExercise(mGlobals.sExerciseString, ExerciseCode::IDCurrencyTailsUp))
+        return FaceRule::TailsUpOnly;
+    return FaceRule::AnyFace;
+}
+
 void wIdentifyCoins::mSetQuestion()
 {
-    FaceRule rule = FaceRule::AnyFace;
-    if (isExercise(mGlobals.sExerciseString, ExerciseCode::IDCurrencyHeadsUp))
-        rule = FaceRule::HeadsUpOnly;
-    else if (isExercise(mGlobals.sExerciseString, ExerciseCode::IDCurrencyTailsUp))
-        rule = FaceRule::TailsUpOnly;
-    const int kind = chooseNextKind(rule);
+    const int kind = chooseNextKind(faceAsked());
     control<StaticText>("StaticText1")->setText(QString::fromLatin1(kQuestions[std::size_t(kind - 1)]));
     speakQuestionIfReady();
 }

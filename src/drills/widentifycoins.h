@@ -20,6 +20,9 @@ protected:
     bool answerIsRight() const override;
     QString correctAnswerText() const override;
 
+    DeckRules deckRules() const override { return {faceAsked(), false}; }
+
 private:
+    FaceRule faceAsked() const;
     std::int32_t correctCount() const;
 };

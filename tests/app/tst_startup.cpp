@@ -53,11 +53,7 @@ public:
     {
     }
     void Event_EnableMenuItems(Menu &menu) override { menu.item(QStringLiteral("FileEndThisRound"))->setEnabled(true); }
-    bool _FileEndThisRound_Action() override
-    {
-        ++endRoundCount;
-        return false;
-    }
+    void _FileEndThisRound_Action() override { ++endRoundCount; }
     void Event_Close() override { ++closeSteps; }
     int endRoundCount = 0;
     static inline int closeSteps = 0;
@@ -209,8 +205,8 @@ private slots:
         QFETCH(int, front);
         QFETCH(bool, endThisRound);
         TestSession session;
-        Windows::overrideFactory(WindowKind::IdentifyCoins, [] { return new DrillLikeWindow(); });
         QVERIFY(session.start());
+        Windows::registerFactory(WindowKind::IdentifyCoins, [] { return new DrillLikeWindow(); });
         QVERIFY(activate(WindowKind(front)));
         QCOMPARE(enabled("FileEndThisRound"), endThisRound);
         QVERIFY(enabled("FileQuit"));
@@ -221,8 +217,8 @@ private slots:
     void endThisRoundFollowsTheFrontWindowAndReachesTheDrill()
     {
         TestSession session;
-        Windows::overrideFactory(WindowKind::IdentifyCoins, [] { return new DrillLikeWindow(); });
         QVERIFY(session.start());
+        Windows::registerFactory(WindowKind::IdentifyCoins, [] { return new DrillLikeWindow(); });
         auto *drill = static_cast<DrillLikeWindow *>(activate(WindowKind::IdentifyCoins));
         QVERIFY(enabled("FileEndThisRound"));
         Menu::instance().item(QStringLiteral("FileEndThisRound"))->trigger();
@@ -272,8 +268,8 @@ private slots:
     void theQuitShortcutClosesEveryWindowRunningEachCloseStep()
     {
         TestSession session;
-        Windows::overrideFactory(WindowKind::IdentifyCoins, [] { return new DrillLikeWindow(); });
         QVERIFY(session.start());
+        Windows::registerFactory(WindowKind::IdentifyCoins, [] { return new DrillLikeWindow(); });
         DrillLikeWindow::closeSteps = 0;
         QPointer<TillwiseWindow> drill = activate(WindowKind::IdentifyCoins);
         activate(WindowKind::Help);
@@ -308,8 +304,8 @@ private slots:
         QFETCH(int, kind);
         QFETCH(bool, closes);
         TestSession session;
-        Windows::overrideFactory(WindowKind::IdentifyCoins, [] { return new DrillLikeWindow(); });
         QVERIFY(session.start());
+        Windows::registerFactory(WindowKind::IdentifyCoins, [] { return new DrillLikeWindow(); });
         QPointer<TillwiseWindow> window = activate(WindowKind(kind));
         QVERIFY(window);
         QCOMPARE(bool(window->windowFlags() & Qt::WindowCloseButtonHint), closes);

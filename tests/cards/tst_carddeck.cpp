@@ -50,10 +50,9 @@ private slots:
 
     void fiftyDrawsHandOutEveryCardOnceAndTheFiftyFirstClearsTheDeck()
     {
-        mGlobals.sExerciseString = QStringLiteral("CountCoinsAnyAmount");
         std::set<int> seen;
         for (int i = 0; i < 50; ++i) {
-            mGetRandCard(1);
+            mGetRandCard(1, {});
             QVERIFY2(seen.insert(mGlobals.iCard1Num).second, "a card came twice in one cycle");
             const CoinCard &card = coinCard(mGlobals.iCard1Num);
             QCOMPARE(mGlobals.iCard1Value, card.valueCents);
@@ -65,37 +64,36 @@ private slots:
         // The 51st draw may hand out the card drawn 50th: the deck is new.
         const int last = mGlobals.iCard1Num;
         m_session->fakes.random->script = {valueFor(last)};
-        mGetRandCard(1);
+        mGetRandCard(1, {});
         QCOMPARE(mGlobals.iCard1Num, last);
         QCOMPARE(countAsked(mGlobals.bBeenAsked1), 1);
     }
 
     void aFreshDrawNeverRepeatsThePreviousCardEvenAcrossAClearing()
     {
-        mGlobals.sExerciseString = QStringLiteral("CountCoinsAnyAmount");
         for (int i = 0; i < 50; ++i)
-            mGetRandCard(1);
+            mGetRandCard(1, {});
         const int last = mGlobals.iCard1Num;
         // The first two candidates after the clearing are the previous card.
         m_session->fakes.random->script = {valueFor(last), valueFor(last), valueFor(7)};
-        freshDraw(1);
+        freshDraw(1, {});
         QVERIFY(mGlobals.iCard1Num != last);
         for (int i = 0; i < 200; ++i) {
             const int before = mGlobals.iCard1Num;
-            freshDraw(1);
+            freshDraw(1, {});
             QVERIFY(mGlobals.iCard1Num != before);
         }
     }
 
     void lessThanADollarCyclesThroughTheThirtySixOtherCards()
     {
-        mGlobals.sExerciseString = QStringLiteral("CountCoinsLessDollar");
+        const DeckRules underADollar{FaceRule::AnyFace, true};
         markOverADollarSet();
         const std::set<int> overADollar(std::begin(kOverADollarSet), std::end(kOverADollarSet));
         for (int cycle = 0; cycle < 3; ++cycle) {
             std::set<int> seen;
             for (int i = 0; i < 36; ++i) {
-                mGetRandCard(1);
+                mGetRandCard(1, underADollar);
                 QVERIFY2(!overADollar.count(mGlobals.iCard1Num), "a card worth more than a dollar was drawn");
                 QVERIFY(seen.insert(mGlobals.iCard1Num).second);
             }
@@ -110,19 +108,18 @@ private slots:
 
     void theIdentifyDrillsSkipCardsWithoutTheFaceAskedAbout_data()
     {
-        QTest::addColumn<QString>("code");
-        QTest::addRow("heads up") << QStringLiteral("IDCurrencyHeadsUp");
-        QTest::addRow("tails up") << QStringLiteral("IDCurrencyTailsUp");
+        QTest::addColumn<bool>("headsUp");
+        QTest::addRow("heads up") << true;
+        QTest::addRow("tails up") << false;
     }
 
     void theIdentifyDrillsSkipCardsWithoutTheFaceAskedAbout()
     {
-        QFETCH(QString, code);
-        const bool headsUp = code == QLatin1String("IDCurrencyHeadsUp");
+        QFETCH(bool, headsUp);
         const std::set<int> &skipped = headsUp ? kNoHeadsUp : kNoTailsUp;
-        mGlobals.sExerciseString = code;
+        const DeckRules oneFace{headsUp ? FaceRule::HeadsUpOnly : FaceRule::TailsUpOnly, false};
         for (int i = 0; i < 300; ++i) {
-            mGetRandCard(1);
+            mGetRandCard(1, oneFace);
             QVERIFY2(!skipped.count(mGlobals.iCard1Num), qPrintable(QString::number(mGlobals.iCard1Num)));
             const CoinCard &card = coinCard(mGlobals.iCard1Num);
             const std::array<int, 10> counts = deck1Counts();
@@ -135,12 +132,11 @@ private slots:
 
     void whenOnlyUnaskableCardsRemainTheDrawPassesOverThemAndClearsTheDeck()
     {
-        mGlobals.sExerciseString = QStringLiteral("IDCurrencyHeadsUp");
         for (int n = 1; n <= 50; ++n)
             mGlobals.bBeenAsked1[std::size_t(n)] = !kNoHeadsUp.count(n);
         // Candidates: the three cards without heads-up coins, then card 9.
         m_session->fakes.random->script = {valueFor(14), valueFor(26), valueFor(27), valueFor(9)};
-        mGetRandCard(1);
+        mGetRandCard(1, {FaceRule::HeadsUpOnly, false});
         QCOMPARE(mGlobals.iCard1Num, 9);
         QCOMPARE(countAsked(mGlobals.bBeenAsked1), 1);
         QCOMPARE(session().timesPlayed(QStringLiteral("NextCard.wav")), 1);
@@ -148,15 +144,14 @@ private slots:
 
     void theTwoDecksNeverTouchEachOther()
     {
-        mGlobals.sExerciseString = QStringLiteral("AddMoneyMoreDollar");
-        mGetRandCard(1);
+        mGetRandCard(1, {});
         const int card1 = mGlobals.iCard1Num;
         const int value1 = mGlobals.iCard1Value;
         const std::array<int, 10> counts = deck1Counts();
         const auto asked1 = mGlobals.bBeenAsked1;
 
         for (int i = 0; i < 120; ++i)
-            mGetRandCard(2);
+            mGetRandCard(2, {});
         QCOMPARE(mGlobals.iCard1Num, card1);
         QCOMPARE(mGlobals.iCard1Value, value1);
         QCOMPARE(deck1Counts(), counts);
@@ -166,30 +161,29 @@ private slots:
         const int card2 = mGlobals.iCard2Num;
         const auto asked2 = mGlobals.bBeenAsked2;
         for (int i = 0; i < 120; ++i)
-            mGetRandCard(1);
+            mGetRandCard(1, {});
         QCOMPARE(mGlobals.iCard2Num, card2);
         QVERIFY(mGlobals.bBeenAsked2 == asked2);
     }
 
     void everyDrawPlaysTheNextCardSoundOnceHoweverManyCandidatesWereRejected()
     {
-        mGlobals.sExerciseString = QStringLiteral("IDCurrencyTailsUp");
+        const DeckRules tailsUp{FaceRule::TailsUpOnly, false};
         mGlobals.bBeenAsked1[std::size_t(3)] = true;
         // Rejected as asked (3), rejected for having no tails-up coin (21, 22), then taken.
         m_session->fakes.random->script = {valueFor(3), valueFor(21), valueFor(22), valueFor(40)};
-        mGetRandCard(1);
+        mGetRandCard(1, tailsUp);
         QCOMPARE(mGlobals.iCard1Num, 40);
         QCOMPARE(session().played(), QStringList{QStringLiteral("NextCard.wav")});
-        freshDraw(1);
+        freshDraw(1, tailsUp);
         QCOMPARE(session().timesPlayed(QStringLiteral("NextCard.wav")), 2);
     }
 
     void theResetClearsBothDecksAndTheCardsButKeepsEntryZeroMarked()
     {
-        mGlobals.sExerciseString = QStringLiteral("AddMoneyMoreDollar");
         for (int i = 0; i < 10; ++i) {
-            mGetRandCard(1);
-            mGetRandCard(2);
+            mGetRandCard(1, {});
+            mGetRandCard(2, {});
         }
         resetBothDecks();
         QCOMPARE(countAsked(mGlobals.bBeenAsked1), 0);
@@ -217,9 +211,8 @@ private slots:
     {
         QFETCH(double, r);
         QFETCH(int, card);
-        mGlobals.sExerciseString = QStringLiteral("CountCoinsAnyAmount");
         m_session->fakes.random->script = {r};
-        mGetRandCard(1);
+        mGetRandCard(1, {});
         QCOMPARE(mGlobals.iCard1Num, card);
     }
 

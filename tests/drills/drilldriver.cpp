@@ -26,8 +26,8 @@ DrillWindow *beginOnCards(TestSession &session, const char *code, std::initializ
 {
     if (!session.start())
         return nullptr;
-    forceNextCards(1, deck1);
-    forceNextCards(2, deck2);
+    session.fakes.random->deck1Cards.insert(session.fakes.random->deck1Cards.end(), deck1);
+    session.fakes.random->deck2Cards.insert(session.fakes.random->deck2Cards.end(), deck2);
     return static_cast<DrillWindow *>(session.beginExercise(code));
 }
 

@@ -23,7 +23,7 @@ private slots:
         TestSession session;
         QVERIFY(session.start());
         for (int number = 1; number <= kCardCount; ++number) {
-            forceNextCards(1, {number});
+            session.fakes.random->deck1Cards.push_back(number);
             auto *drill = static_cast<wCountAllCoins *>(session.beginExercise(ExerciseCode::CountCoinsAnyAmount));
             QVERIFY(drill);
             enterAmount(drill, QStringLiteral("%1").arg(coinCard(number).valueCents, 3, 10, QLatin1Char('0')));

@@ -25,25 +25,25 @@ double drawingCard(int number)
     return (number - 0.5) / kCardsInDeck;
 }
 
-void putCardOnTable(int number, FaceRule rule)
+// What card `number` shows of each kind, kind 1 first, with the face the
+// rule leaves out read as none.
+KindCounts countsOnTable(int number, FaceRule rule)
 {
     const CardFacts &card = cardFacts(number);
-    std::int32_t *counts[] = {&mGlobals.iNumHUPennies, &mGlobals.iNumTUPennies, &mGlobals.iNumHUNickels,
-                              &mGlobals.iNumTUNickels, &mGlobals.iNumHUDimes,   &mGlobals.iNumTUDimes,
-                              &mGlobals.iNumHUQuarters, &mGlobals.iNumTUQuarters, &mGlobals.iNumHUHalfDol,
-                              &mGlobals.iNumTUHalfDol};
+    KindCounts counts{};
     for (int i = 0; i < 10; ++i) {
         const bool headsUp = i % 2 == 0;
         const bool zeroed = (rule == FaceRule::HeadsUpOnly && !headsUp) || (rule == FaceRule::TailsUpOnly && headsUp);
-        *counts[i] = zeroed ? 0 : card.counts[std::size_t(i)];
+        counts[std::size_t(i)] = zeroed ? 0 : card.counts[std::size_t(i)];
     }
+    return counts;
 }
 
 wIdentifyCoins *beginWith(TestSession &session, const char *code, std::initializer_list<int> cards)
 {
     if (!session.start())
         return nullptr;
-    forceNextCards(1, cards);
+    session.fakes.random->deck1Cards.insert(session.fakes.random->deck1Cards.end(), cards);
     return static_cast<wIdentifyCoins *>(session.beginExercise(code));
 }
 
@@ -117,31 +117,31 @@ private slots:
         QFETCH(QList<int>, draws);
         QFETCH(int, kind);
         QFETCH(int, drawsUsed);
-        TestSession session;
-        putCardOnTable(card, FaceRule(rule));
+        const KindCounts counts = countsOnTable(card, FaceRule(rule));
+        FakeRandomSource random;
         for (int k : draws)
-            session.fakes.random->script.push_back(drawing(k));
-        const KindChoice choice = chooseKind(lastKind, FaceRule(rule));
+            random.script.push_back(drawing(k));
+        const KindChoice choice = chooseKind(counts, lastKind, FaceRule(rule), random);
         QCOMPARE(choice.kind, kind);
-        QCOMPARE(session.fakes.random->drawn, drawsUsed);
-        QVERIFY(kindCount(choice.kind) > 0);
+        QCOMPARE(random.drawn, drawsUsed);
+        QVERIFY(counts[std::size_t(choice.kind - 1)] > 0);
     }
 
     void theChoiceIsAlwaysAKindTheCardHasOnTheFaceAsked()
     {
-        TestSession session;
+        FakeRandomSource random;
         for (FaceRule rule : {FaceRule::AnyFace, FaceRule::HeadsUpOnly, FaceRule::TailsUpOnly}) {
             for (int number = 1; number <= kCardsInDeck; ++number) {
-                putCardOnTable(number, rule);
+                const KindCounts counts = countsOnTable(number, rule);
                 int last = 0;
                 for (int question = 0; question < 20; ++question) {
                     bool askable = false;
-                    for (int k = 1; k <= 10; ++k)
-                        askable = askable || kindCount(k) > 0;
+                    for (int count : counts)
+                        askable = askable || count > 0;
                     if (!askable)
                         break; // the deck never hands out such a card under this rule
-                    const KindChoice choice = chooseKind(last, rule);
-                    QVERIFY2(kindCount(choice.kind) > 0, qPrintable(QStringLiteral("card %1").arg(number)));
+                    const KindChoice choice = chooseKind(counts, last, rule, random);
+                    QVERIFY2(counts[std::size_t(choice.kind - 1)] > 0, qPrintable(QStringLiteral("card %1").arg(number)));
                     if (rule == FaceRule::HeadsUpOnly)
                         QCOMPARE(choice.kind % 2, 1);
                     if (rule == FaceRule::TailsUpOnly)

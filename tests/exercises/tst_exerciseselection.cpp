@@ -25,10 +25,10 @@ public:
 
 wExerciseSelection *openSelection(TestSession &session)
 {
-    for (const DrillWindowEntry &drill : drillWindows())
-        Windows::overrideFactory(drill.kind, [kind = drill.kind] { return new StandInDrill(kind); });
     if (!session.start())
         return nullptr;
+    for (const DrillWindowEntry &drill : drillWindows())
+        Windows::registerFactory(drill.kind, [kind = drill.kind] { return new StandInDrill(kind); });
     return static_cast<wExerciseSelection *>(Windows::show(WindowKind::ExerciseSelection));
 }
 
@@ -189,8 +189,8 @@ private slots:
         mGlobals.bReadyToSpeak = true;
         mGlobals.sExerciseString = QStringLiteral("AddMoneyMoreDollar");
         for (int i = 0; i < 20; ++i) {
-            mGetRandCard(1);
-            mGetRandCard(2);
+            mGetRandCard(1, {});
+            mGetRandCard(2, {});
         }
         Windows::show(WindowKind::ExerciseSelection);
         QCOMPARE(mGlobals.iScore, 0);

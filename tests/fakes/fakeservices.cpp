@@ -84,6 +84,16 @@ std::unique_ptr<PageSurface> FakePrintService::openPrintDialog()
     return std::make_unique<RecordingPage>(*this);
 }
 
+int FakeRandomSource::nextCard(int deck, int count)
+{
+    std::deque<int> &cards = deck == 2 ? deck2Cards : deck1Cards;
+    if (cards.empty())
+        return RandomSource::nextCard(deck, count);
+    const int number = cards.front();
+    cards.pop_front();
+    return number;
+}
+
 double FakeRandomSource::nextDouble()
 {
     ++drawn;

@@ -85,12 +85,17 @@ public:
 };
 
 // Hands out scripted values first, then a fixed pseudo-random sequence, so a
-// test never loops for ever on a value the deck keeps rejecting.
+// test never loops for ever on a value the deck keeps rejecting. Each deck
+// can also be given the cards it hands out, in order; once they are used up
+// (or rejected by the deck as already asked) its draws come from the values.
 class FakeRandomSource final : public RandomSource
 {
 public:
     double nextDouble() override;
+    int nextCard(int deck, int count) override;
     std::deque<double> script;
+    std::deque<int> deck1Cards;
+    std::deque<int> deck2Cards;
     int drawn = 0;
 
 private:

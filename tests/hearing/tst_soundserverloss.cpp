@@ -34,11 +34,13 @@
 
 namespace {
 
-// Cards 47 and 46 hold only heads-up quarters, 7 and 6 of them, so every
-// question on them asks "Count the heads up quarters." and its answer is
-// the card's count whichever kind the choice starts from.
+// Cards of one coin kind each, so every question on them asks about that
+// kind and its answer is the card's count whichever kind the choice starts
+// from: 7 and 6 heads-up quarters, 11 tails-up pennies, 2 tails-up dimes.
 constexpr int kSevenQuarters = 47;
 constexpr int kSixQuarters = 46;
+constexpr int kElevenPennies = 14;
+constexpr int kTwoDimes = 26;
 
 QString resourcePath(const char *file)
 {
@@ -107,9 +109,7 @@ private slots:
         services().speech.reset(speech);
         QVERIFY2(!speech->engineName().isEmpty(), "a voice is chosen while a sound server runs");
         QVERIFY(session.start());
-        // The cards alternate so that every later draw differs from the one before.
-        forceNextCards(1, {kSevenQuarters, kSixQuarters, kSevenQuarters, kSixQuarters, kSevenQuarters, kSixQuarters,
-                           kSevenQuarters, kSixQuarters, kSevenQuarters, kSixQuarters});
+        session.fakes.random->deck1Cards = {kSevenQuarters, kSixQuarters, kElevenPennies, kTwoDimes};
         QPointer<DrillWindow> drill = static_cast<DrillWindow *>(session.beginExercise(ExerciseCode::IDCurrencyAll));
         QVERIFY(drill);
         QCOMPARE(label(drill, "StaticText1"), QStringLiteral("Count the heads up quarters."));
@@ -147,9 +147,10 @@ private slots:
         {
             Take take;
             QVERIFY(take.started());
+            QCOMPARE(label(drill, "StaticText1"), QStringLiteral("Count the tails up pennies."));
             press(drill, 1);
             QVERIFY(waitUntilIdle(drill));
-            QCOMPARE(label(drill, "StaticText4"), QStringLiteral("The correct answer was 7."));
+            QCOMPARE(label(drill, "StaticText4"), QStringLiteral("The correct answer was 11."));
             QTRY_VERIFY_WITH_TIMEOUT(speech->isBusy(), 5000);
             QTest::qWait(300);
             const QList<LoudStretch> heard = take.finish();
@@ -177,7 +178,7 @@ private slots:
             const int card = totalLoudMs(loudStretchesOfFile(resourcePath("NextCard.wav")));
             qInfo("next card and spoken question: heard %s against %d ms of card sound in the file",
                   qPrintable(describe(question)), card);
-            // The card sound in full, then "Count the heads up quarters.",
+            // The card sound in full, then "Count the tails up dimes.",
             // which takes well over a second.
             QVERIFY2(question.size() >= 2 && aboutAsLong(question.first().lengthMs(), card)
                          && totalLoudMs(question) - question.first().lengthMs() >= 1000,
@@ -186,7 +187,8 @@ private slots:
         {
             Take take;
             QVERIFY(take.started());
-            press(drill, 6);
+            QCOMPARE(label(drill, "StaticText1"), QStringLiteral("Count the tails up dimes."));
+            press(drill, 2);
             QVERIFY(waitUntilIdle(drill));
             const QList<LoudStretch> heard = take.finish();
             const int expected = totalLoudMs(loudStretchesOfFile(resourcePath("CorrectAnswer.wav")));
