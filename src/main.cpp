@@ -1,6 +1,8 @@
 #include "app/app.h"
 #include "app/applicationscope.h"
 #include "app/firstpaintprobe.h"
+#include "collector/networkreportsockets.h"
+#include "product/productinfo.h"
 #include "platform/devicesloader.h"
 #include "platform/qtservices.h"
 #include "registerwindows.h"
@@ -35,16 +37,18 @@ int main(int argc, char *argv[])
     }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tillwise"));
-    QApplication::setApplicationVersion(QStringLiteral("2.2"));
+    QApplication::setApplicationVersion(QString::fromLatin1(ProductInfo::kVersion));
     // Lets the desktop match the windows to the installed menu entry and icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("example.tillwise.Tillwise"));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(ProductInfo::kDesktopId));
     // The program ends only when the pupil quits, never because the last
     // window of a hand-over closed.
     QApplication::setQuitOnLastWindowClosed(false);
     // Declared after the application object, so it goes first.
     const ApplicationScope scope;
     installFontSubstitutions();
-    installServices(makeQtServices());
+    std::unique_ptr<Services> machine = makeQtServices();
+    machine->reportSockets = std::make_unique<NetworkReportSockets>();
+    installServices(std::move(machine));
     registerWindows();
 
     FirstPaintProbe::installIfAsked();

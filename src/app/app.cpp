@@ -2,7 +2,7 @@
 
 #include "app/firstpaint.h"
 #include "app/menu.h"
-#include "app/productinfo.h"
+#include "product/productinfo.h"
 #include "app/sessionstate.h"
 #include "app/tillwisewindow.h"
 #include "app/windows.h"

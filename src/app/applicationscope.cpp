@@ -1,28 +1,16 @@
 #include "app/applicationscope.h"
 
 #include "app/menu.h"
+#include "app/sessionstate.h"
 #include "app/windows.h"
 #include "cards/media.h"
+#include "platform/quitting.h"
 #include "platform/services.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 
-ApplicationScope::ApplicationScope()
-{
-    // The earliest safe moment: the event loop is over, but everything Qt set
-    // up (audio, the window system, plugins) is still there.
-    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, QCoreApplication::instance(),
-                     &ApplicationScope::releaseSharedObjects);
-}
-
-ApplicationScope::~ApplicationScope()
-{
-    // Covers the ways out that never run the event loop (a refused start).
-    releaseSharedObjects();
-}
-
-void ApplicationScope::releaseSharedObjects()
+void resetProcessState()
 {
     // Windows closed while quitting were only scheduled for deletion; delete
     // them now, while their menu bars and sounds still exist.
@@ -31,7 +19,23 @@ void ApplicationScope::releaseSharedObjects()
     Menu::destroyInstance();
     Media::clearCache();
     installServices(nullptr);
+    resetSessionState();
+    resetQuitting();
     // The sound devices that the sounds and the voice just let go of are
-    // deleted from the event loop, which is over: delete them here.
+    // deleted from the event loop, which may be over: delete them here.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+ApplicationScope::ApplicationScope()
+{
+    // The earliest safe moment: the event loop is over, but everything Qt set
+    // up (audio, the window system, plugins) is still there.
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, QCoreApplication::instance(),
+                     &resetProcessState);
+}
+
+ApplicationScope::~ApplicationScope()
+{
+    // Covers the ways out that never run the event loop (a refused start).
+    resetProcessState();
 }

@@ -13,7 +13,6 @@ namespace {
 struct Registry
 {
     QHash<WindowKind, Factory> factories;
-    QHash<WindowKind, Factory> overrides;
     QHash<WindowKind, QPointer<TillwiseWindow>> open;
 };
 
@@ -30,14 +29,9 @@ void registerFactory(WindowKind kind, Factory factory)
     registry().factories.insert(kind, std::move(factory));
 }
 
-void overrideFactory(WindowKind kind, Factory factory)
-{
-    registry().overrides.insert(kind, std::move(factory));
-}
-
 bool hasFactory(WindowKind kind)
 {
-    return registry().overrides.contains(kind) || registry().factories.contains(kind);
+    return registry().factories.contains(kind);
 }
 
 void clear()
@@ -57,8 +51,7 @@ TillwiseWindow *request(WindowKind kind)
         return window;
     if (isQuitting() || !hasFactory(kind))
         return nullptr;
-    const Factory &factory = registry().overrides.contains(kind) ? registry().overrides[kind] : registry().factories[kind];
-    TillwiseWindow *window = factory();
+    TillwiseWindow *window = registry().factories[kind]();
     registry().open.insert(kind, window);
     window->Event_Open();
     // The opening step may have ended the program (a missing card store).

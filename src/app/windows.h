@@ -13,10 +13,9 @@ namespace Windows {
 
 using Factory = std::function<TillwiseWindow *()>;
 
+// Registers how to make a window of this kind; a later registration of the
+// same kind replaces the earlier one.
 void registerFactory(WindowKind kind, Factory factory);
-// A factory that wins over the registered one until clear(): tests put
-// stand-ins in place whatever the program registers after them.
-void overrideFactory(WindowKind kind, Factory factory);
 bool hasFactory(WindowKind kind);
 // Forgets every factory and open window (at the end of the run, and between
 // test sessions).

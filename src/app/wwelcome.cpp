@@ -1,7 +1,7 @@
 #include "app/wwelcome.h"
 
 #include "app/controls.h"
-#include "app/productinfo.h"
+#include "product/productinfo.h"
 #include "app/sessionstate.h"
 #include "app/windows.h"
 #include "cards/media.h"

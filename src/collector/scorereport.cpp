@@ -1,22 +1,12 @@
 #include "collector/scorereport.h"
 
-#include "app/productinfo.h"
+#include "product/productinfo.h"
 #include "app/sessionstate.h"
-#include "collector/myeasyudpsocket.h"
 #include "collector/wordscrambler.h"
+#include "platform/services.h"
 
 #include <QVariant>
 
-#include <utility>
-
-namespace {
-ReportSocketFactory reportSocketFactory;
-}
-
-ReportSocketFactory installReportSocketFactory(ReportSocketFactory factory)
-{
-    return std::exchange(reportSocketFactory, std::move(factory));
-}
 
 QString plainReportText(const RoundTexts &texts)
 {
@@ -35,12 +25,11 @@ void mSendScoreReport(const RoundTexts &texts)
     // Failures of binding or joining raise the socket's Error event, which
     // nobody handles: a lost report is never the pupil's concern. A socket
     // whose bind failed sends nothing.
-    const std::unique_ptr<myEasyUDPSocket> socket =
-        reportSocketFactory ? reportSocketFactory() : std::make_unique<myEasyUDPSocket>();
+    const std::unique_ptr<ReportSocket> socket = services().reportSockets->open();
+    if (!socket)
+        return;
     socket->Bind(kTallyportPort);
-    socket->setSocketOption(QAbstractSocket::MulticastLoopbackOption, 1);
     socket->Register(mGlobals.sTallyportProgID);
     socket->SendMessageToGroup(mGlobals.sTallyportProgID, kScoreReportCommand, report.toUtf8());
     socket->Unregister(mGlobals.sTallyportProgID);
-    socket->close();
 }

@@ -3,10 +3,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <functional>
-#include <memory>
-
-class myEasyUDPSocket;
 
 // The collector listens on this port of the group named by the program ID,
 // and takes a message with this command as one score report.
@@ -30,13 +26,7 @@ QString plainReportText(const RoundTexts &texts);
 
 // The report step of a closing results window: builds the report, scrambles
 // it and, only when the collector link is on, sends it as one datagram to the
-// group named by the program ID. The socket lives only for this step. Never
+// group named by the program ID, on a socket from the installed services'
+// report sockets. The socket lives only for this step. Never
 // retries, waits for no answer and never tells the pupil anything.
 void mSendScoreReport(const RoundTexts &texts);
-
-// Where the report step gets its socket: a real myEasyUDPSocket while no
-// factory is installed. Tests install one whose sockets record the report
-// instead of sending it, so closing a results window in a test never reaches
-// the network. Returns the factory installed before.
-using ReportSocketFactory = std::function<std::unique_ptr<myEasyUDPSocket>()>;
-ReportSocketFactory installReportSocketFactory(ReportSocketFactory factory);

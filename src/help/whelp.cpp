@@ -2,7 +2,7 @@
 
 #include "app/controls.h"
 #include "app/palette.h"
-#include "app/productinfo.h"
+#include "product/productinfo.h"
 #include "app/sessionstate.h"
 #include "cards/media.h"
 #include "platform/services.h"

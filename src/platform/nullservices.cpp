@@ -42,6 +42,12 @@ public:
     double nextDouble() override { return 0.0; }
 };
 
+class NoReportSockets final : public ReportSockets
+{
+public:
+    std::unique_ptr<ReportSocket> open() override { return nullptr; }
+};
+
 class NoFiles final : public FileLocations
 {
 public:
@@ -66,4 +72,6 @@ void fillMissingServices(Services &s)
         s.random = std::make_unique<FixedRandom>();
     if (!s.files)
         s.files = std::make_unique<NoFiles>();
+    if (!s.reportSockets)
+        s.reportSockets = std::make_unique<NoReportSockets>();
 }

@@ -9,5 +9,6 @@ void quitApplication();
 // refused so nothing new appears while the program winds down.
 bool isQuitting();
 
-// For tests, which run many start-ups in one process.
+// Part of the process reset (resetProcessState), which the program runs on
+// its way out and the tests between sessions.
 void resetQuitting();

@@ -5,6 +5,7 @@
 #include "platform/messagebox.h"
 #include "platform/printing.h"
 #include "platform/randomsource.h"
+#include "platform/reportsocket.h"
 #include "platform/speech.h"
 #include "platform/systemservices.h"
 
@@ -22,6 +23,7 @@ struct Services
     std::unique_ptr<SystemServices> system;
     std::unique_ptr<RandomSource> random;
     std::unique_ptr<FileLocations> files;
+    std::unique_ptr<ReportSockets> reportSockets;
 };
 
 // Never missing a member: whatever is not installed is a silent stand-in.

@@ -1,6 +1,6 @@
 #include "results/certificate.h"
 
-#include "app/productinfo.h"
+#include "product/productinfo.h"
 #include "cards/media.h"
 #include "platform/printing.h"
 

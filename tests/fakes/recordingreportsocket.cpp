@@ -36,15 +36,3 @@ void RecordingReportSocket::SendMessageToGroup(const QString &group, int command
     m_log->calls.append(QStringLiteral("SendMessageToGroup %1 %2").arg(group).arg(command));
     m_log->sent.append({group, command, data});
 }
-
-void RecordingReportSocket::SendMessageToIndividual(const QString &address, int command, const QByteArray &data)
-{
-    m_log->calls.append(QStringLiteral("SendMessageToIndividual %1 %2").arg(address).arg(command));
-    m_log->sent.append({address, command, data});
-}
-
-QByteArray RecordingReportSocket::WaitForMessage(int command, QString &)
-{
-    m_log->calls.append(QStringLiteral("WaitForMessage %1").arg(command));
-    return {};
-}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "collector/myeasyudpsocket.h"
+#include "platform/reportsocket.h"
 
 #include <QList>
 #include <QStringList>
@@ -28,7 +28,7 @@ struct ReportSocketLog
 
 // A report socket that writes down every group operation and touches no
 // network: it is never bound, joins nothing and sends nothing.
-class RecordingReportSocket : public myEasyUDPSocket
+class RecordingReportSocket final : public ReportSocket
 {
 public:
     explicit RecordingReportSocket(std::shared_ptr<ReportSocketLog> log);
@@ -37,8 +37,20 @@ public:
     void Register(const QString &group) override;
     void Unregister(const QString &group) override;
     void SendMessageToGroup(const QString &group, int command, const QByteArray &data) override;
-    void SendMessageToIndividual(const QString &address, int command, const QByteArray &data) override;
-    QByteArray WaitForMessage(int command, QString &from) override;
+
+private:
+    std::shared_ptr<ReportSocketLog> m_log;
+};
+
+// Hands out recording sockets that all write to one log.
+class RecordingReportSockets final : public ReportSockets
+{
+public:
+    explicit RecordingReportSockets(std::shared_ptr<ReportSocketLog> log)
+        : m_log(std::move(log))
+    {
+    }
+    std::unique_ptr<ReportSocket> open() override { return std::make_unique<RecordingReportSocket>(m_log); }
 
 private:
     std::shared_ptr<ReportSocketLog> m_log;

@@ -1,15 +1,13 @@
 #include "testsession.h"
 
 #include "app/app.h"
-#include "app/menu.h"
+#include "app/applicationscope.h"
 #include "app/sessionstate.h"
 #include "app/windows.h"
-#include "cards/carddeck.h"
-#include "cards/media.h"
-#include "collector/scorereport.h"
+#include "collector/networkreportsockets.h"
 #include "drills/drillwindow.h"
 #include "exercises/exercisecatalogue.h"
-#include "platform/quitting.h"
+#include "platform/services.h"
 #include "privatenetwork.h"
 #include "registerwindows.h"
 
@@ -32,21 +30,12 @@ void closeEverything()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void resetProcessState()
-{
-    closeEverything();
-    Windows::clear();
-    Menu::destroyInstance();
-    Media::clearCache();
-    clearForcedCards();
-    resetSessionState();
-    resetQuitting();
-}
 
 } // namespace
 
 TestSession::TestSession()
 {
+    closeEverything();
     resetProcessState();
     QDir root(m_dir.path());
     root.mkpath(QStringLiteral("Tillwise.app/Contents/MacOS"));
@@ -58,25 +47,22 @@ TestSession::TestSession()
         QFile::copy(files.filePath(), resourcePath(files.fileName()));
     }
     fakes.files->path = root.filePath(QStringLiteral("Tillwise.app/Contents/MacOS/Tillwise"));
+    fakes.services->reportSockets = std::make_unique<RecordingReportSockets>(reports);
     installServices(fakes.take());
-    installReportSocketFactory([log = reports] { return std::make_unique<RecordingReportSocket>(log); });
 }
 
 TestSession::~TestSession()
 {
+    closeEverything();
     resetProcessState();
     m_app.reset();
-    installServices(nullptr);
-    installReportSocketFactory({});
-    // Real sound devices, where a test installed them, go from the event loop.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 bool TestSession::useRealNetwork()
 {
     if (!insidePrivateNetwork())
         return false;
-    installReportSocketFactory({});
+    services().reportSockets = std::make_unique<NetworkReportSockets>();
     return true;
 }
 

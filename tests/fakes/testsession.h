@@ -14,8 +14,10 @@ class QWidget;
 
 // A clean session for one test: a fresh application package in a temporary
 // folder holding a copy of the built resource files, recording fakes for the
-// machine's services, and every piece of process-wide state put back to its
-// value at process start. The destructor closes every window it left open.
+// machine's services (the score report's sockets among them), and every
+// piece of process-wide state put back to its value at process start by the
+// program's own reset. The destructor closes every window it left open and
+// runs the reset again.
 class TestSession
 {
 public:

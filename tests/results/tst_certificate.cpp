@@ -1,4 +1,4 @@
-#include "app/productinfo.h"
+#include "product/productinfo.h"
 #include "cards/media.h"
 #include "platform/qtprintservice.h"
 #include "results/certificate.h"
