@@ -10,12 +10,14 @@
 #      <prefix>/Tillwise.app/Contents/PlugIns/libtillwise-devices.so
 #      <prefix>/Tillwise.app/Contents/Resources/...
 #      <prefix>/bin/tillwise          -> ../Tillwise.app/Contents/MacOS/Tillwise
-#      <prefix>/bin/tillwise-listen   (once that tool is part of the build)
+#      <prefix>/bin/tillwise-listen   the score report listener
+#      <prefix>/bin/tillwise-board    the teacher's class board
 #      <prefix>/TallyportKeyFile      (optional; put there by the teacher)
 #
-# 2. Under the desktop prefix what lets the desktop find it: the tillwise
-#    command on the PATH (a link to <prefix>/bin/tillwise), the menu entry,
-#    the icons of the hicolor theme and the AppStream data. The program
+# 2. Under the desktop prefix what lets the desktop find it: the commands on
+#    the PATH (links to <prefix>/bin/<command>), the menu entries of Tillwise
+#    and of the class board, the icons of the hicolor theme (the board shows
+#    Tillwise's) and the AppStream data. The program
 #    follows links to its own executable, so a link is all the command needs.
 #    The desktop prefix is chosen when installing, in this order:
 #      - TILLWISE_DESKTOP_PREFIX from the environment (the Debian package
@@ -71,10 +73,13 @@ file(CREATE_LINK "../${TILLWISE_INSTALL_EXECUTABLE_DIR}/Tillwise" "${_tw_links}/
 install(FILES "${_tw_links}/tillwise" DESTINATION bin)
 
 list(APPEND TILLWISE_DESKTOP_COMMANDS tillwise)
-# Written on its own branch; installed once it is part of the build.
-if(TARGET tillwise-listen)
-    tillwise_install_command(tillwise-listen)
-endif()
+tillwise_install_command(tillwise-listen)
+# cmake --install fails on a program that was not built, so the board is
+# built with everything else that is installed, run.sh's build included.
+tillwise_install_command(tillwise-board)
+
+# Each has a menu entry and AppStream data in packaging/linux under its id.
+set(TILLWISE_DESKTOP_ENTRIES ${TILLWISE_APP_ID} example.tillwise.TillwiseBoard)
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/TillwiseInstallDesktop.cmake.in
                ${CMAKE_BINARY_DIR}/TillwiseInstallDesktop.cmake @ONLY)

@@ -11,7 +11,9 @@ set(CPACK_PACKAGE_DESCRIPTION
     "Tillwise helps primary-school pupils learn United States coins: which\n"
     "coins lie heads up or tails up, what they are worth, which of two amounts\n"
     "is larger, and adding and subtracting money, in rounds of ten questions\n"
-    "with sounds, questions read aloud and a printed certificate.")
+    "with sounds, questions read aloud and a printed certificate.\n"
+    "The teacher's class board shows the rounds of the classroom as they are\n"
+    "played, keeps them, and prints a summary of the class.")
 list(JOIN CPACK_PACKAGE_DESCRIPTION "" CPACK_PACKAGE_DESCRIPTION)
 
 # Installed with DESTDIR, so that the files outside the prefix (under /usr)
@@ -26,9 +28,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.tillwise.example/")
 # The Qt, libzip and C++ libraries the program links come from
 # dpkg-shlibdeps; these it cannot see: the platform plugins that show the
-# windows, and the fonts the classic font names are mapped to.
+# windows, the fonts the classic font names are mapped to, and the SQLite
+# driver the class board keeps its reports with (Qt loads it by name).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation2, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation2, fonts-dejavu-core, libqt6sql6-sqlite")
 # The voice is loaded when the first question is read aloud; without it the
 # program runs silently. speech-dispatcher's plugin lets the desktop's own
 # voice speak instead.

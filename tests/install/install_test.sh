@@ -45,7 +45,9 @@ check() {
 
 cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt" | head -n 1; }
 app_id="example.tillwise.Tillwise"
-# The commands the build installs; tillwise-listen joins tillwise once built.
+# The menu entries, each with its command: Tillwise and the class board.
+declare -A entry_commands=([example.tillwise.Tillwise]=tillwise [example.tillwise.TillwiseBoard]=tillwise-board)
+# The commands the build installs, tillwise first.
 read -r -a commands <<<"${TILLWISE_INSTALLED_COMMANDS:-tillwise}"
 version="$(cache_value CMAKE_PROJECT_VERSION)"
 icon_sizes=(16 22 24 32 48 64 128 256)
@@ -122,12 +124,20 @@ check_tree() {
         check "the $command command in $desktop/bin links to $prefix/bin/$command" \
             test "$(readlink "$shared/bin/$command")" = "$prefix/bin/$command"
     done
-    local entry="$shared/share/applications/$app_id.desktop"
-    check "the menu entry is installed" test -f "$entry"
-    check "the menu entry passes desktop-file-validate" desktop-file-validate "$entry"
-    check "the menu entry starts the tillwise command" grep -qx 'Exec=tillwise' "$entry"
-    local metainfo="$shared/share/metainfo/$app_id.metainfo.xml"
-    check "the AppStream data passes appstreamcli validate" appstreamcli validate --no-net "$metainfo"
+    check "the class board finds every library it needs" \
+        sh -c '! ldd "$1" | grep -q "not found"' sh "$package/bin/tillwise-board"
+    local id entry metainfo
+    for id in "${!entry_commands[@]}"; do
+        entry="$shared/share/applications/$id.desktop"
+        check "the menu entry $id is installed" test -f "$entry"
+        check "the menu entry $id passes desktop-file-validate" desktop-file-validate "$entry"
+        check "the menu entry $id starts the ${entry_commands[$id]} command" grep -qx "Exec=${entry_commands[$id]}" "$entry"
+        check "the menu entry $id is listed under Education" grep -qx 'Categories=Education;.*' "$entry"
+        check "the menu entry $id shows an installed icon" \
+            test -s "$shared/share/icons/hicolor/48x48/apps/$(sed -n 's/^Icon=//p' "$entry").png"
+        metainfo="$shared/share/metainfo/$id.metainfo.xml"
+        check "the AppStream data of $id passes appstreamcli validate" appstreamcli validate --no-net "$metainfo"
+    done
     local size
     for size in "${icon_sizes[@]}"; do
         check "the ${size}x${size} icon is a ${size}x${size} PNG" \
@@ -198,7 +208,7 @@ package() {
     depends="$(dpkg-deb -f "$deb" Depends)"
     recommends="$(dpkg-deb -f "$deb" Recommends)"
     for dependency in libqt6core6 libqt6gui6 libqt6widgets6 libqt6multimedia6 libqt6texttospeech6 \
-                      libqt6printsupport6 libzip4 qt6-qpa-plugins fonts-liberation2; do
+                      libqt6printsupport6 libqt6sql6 libqt6sql6-sqlite libzip4 qt6-qpa-plugins fonts-liberation2; do
         check "it depends on $dependency" grep -q "\\b$dependency\\b" <<<"$depends"
     done
     check "it recommends the flite voice" grep -q '\blibflite1\b' <<<"$recommends"
@@ -224,17 +234,22 @@ package() {
     for command in "${commands[@]:1}"; do
         check "it holds /opt/tillwise/bin/$command" grep -qx "./opt/tillwise/bin/$command" <<<"$contents"
     done
-    check "it installs the menu entry under /usr/share" grep -qx "./usr/share/applications/$app_id.desktop" <<<"$contents"
-    check "it installs the AppStream data under /usr/share" grep -qx "./usr/share/metainfo/$app_id.metainfo.xml" <<<"$contents"
+    local id
+    for id in "${!entry_commands[@]}"; do
+        check "it installs the menu entry $id under /usr/share" grep -qx "./usr/share/applications/$id.desktop" <<<"$contents"
+        check "it installs the AppStream data of $id under /usr/share" grep -qx "./usr/share/metainfo/$id.metainfo.xml" <<<"$contents"
+    done
     check "it installs the 48x48 icon" grep -qx "./usr/share/icons/hicolor/48x48/apps/$app_id.png" <<<"$contents"
     check "it installs nothing under /usr/local" test -z "$(grep '^\./usr/local' <<<"$contents")"
 
     local root="$work/unpacked"
     dpkg-deb -x "$deb" "$root"
-    check "the unpacked menu entry passes desktop-file-validate" \
-        desktop-file-validate "$root/usr/share/applications/$app_id.desktop"
-    check "the unpacked AppStream data passes appstreamcli validate" \
-        appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml"
+    for id in "${!entry_commands[@]}"; do
+        check "the unpacked menu entry $id passes desktop-file-validate" \
+            desktop-file-validate "$root/usr/share/applications/$id.desktop"
+        check "the unpacked AppStream data of $id passes appstreamcli validate" \
+            appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml"
+    done
     expect_program "the packaged program starts and finds its resources" "$found_all" \
         probe "$root/opt/tillwise/bin/tillwise"
 }
