@@ -6,6 +6,7 @@
 #include "visibletext.h"
 
 #include <QAction>
+#include <QAtomicInt>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -21,7 +22,10 @@
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
+#include <QThread>
 #include <QTimer>
+
+#include <iterator>
 
 namespace {
 
@@ -116,6 +120,11 @@ BoardWindow::BoardWindow(const QString &databasePath, PrintService &printing, QW
 
 BoardWindow::~BoardWindow()
 {
+    // A summary still being read is waited for; it is not printed.
+    if (m_summaryThread) {
+        m_summaryThread->wait();
+        delete m_summaryThread;
+    }
     storeQueued();
 }
 
@@ -156,13 +165,17 @@ void BoardWindow::buildControls()
 
     m_reportsModel = new QStandardItemModel(0, 5, this);
     m_reportsModel->setHorizontalHeaderLabels({tr("Received"), tr("Computer"), tr("Pupil"), tr("Drill"), tr("Score")});
-    m_reportsModel->setSortRole(Qt::UserRole);
+    // A column's first click: names from A, the newest and the lowest
+    // scores first.
+    for (int section = 0; section < m_reportsModel->columnCount(); ++section) {
+        m_reportsModel->setHeaderData(section, Qt::Horizontal,
+                                      section == 0 ? Qt::DescendingOrder : Qt::AscendingOrder, Qt::InitialSortOrderRole);
+    }
     m_pupilModel = new QStandardItemModel(0, 6, this);
     m_pupilModel->setHorizontalHeaderLabels(
         {tr("Drill"), tr("Rounds"), tr("Perfect rounds"), tr("Best score"), tr("Last score"), tr("Trend over the term")});
     m_pupilModel->setSortRole(Qt::UserRole);
     for (QTableView *table : {tableReports, tablePupil}) {
-        table->setSortingEnabled(true);
         table->setSelectionBehavior(QAbstractItemView::SelectRows);
         table->verticalHeader()->hide();
         table->horizontalHeader()->setStretchLastSection(true);
@@ -170,8 +183,16 @@ void BoardWindow::buildControls()
     }
     tableReports->setModel(m_reportsModel);
     tablePupil->setModel(m_pupilModel);
-    // Newest first until the teacher sorts by another column.
-    tableReports->horizontalHeader()->setSortIndicator(0, Qt::DescendingOrder);
+    // One pupil's drills are few: the view sorts them itself.
+    tablePupil->setSortingEnabled(true);
+    // The reports are sorted by the database, over all of them, not by the
+    // view over the rows it holds. Newest first until the teacher clicks
+    // another column.
+    QHeaderView *reportsHeader = tableReports->horizontalHeader();
+    reportsHeader->setSectionsClickable(true);
+    reportsHeader->setSortIndicatorShown(true);
+    reportsHeader->setSortIndicator(0, Qt::DescendingOrder);
+    connect(reportsHeader, &QHeaderView::sortIndicatorChanged, this, [this] { refreshTable(); });
     tableReports->setColumnWidth(0, 150);
     tableReports->setColumnWidth(1, 120);
     tableReports->setColumnWidth(2, 240);
@@ -311,6 +332,18 @@ ReportStore::Filter BoardWindow::currentFilter() const
     return filter;
 }
 
+ReportStore::Order BoardWindow::currentOrder() const
+{
+    const QHeaderView *header = tableReports->horizontalHeader();
+    constexpr ReportStore::Column kColumns[] = {ReportStore::Column::Received, ReportStore::Column::Computer,
+                                                ReportStore::Column::Pupil, ReportStore::Column::Drill,
+                                                ReportStore::Column::Score};
+    const int section = header->sortIndicatorSection();
+    if (section < 0 || section >= int(std::size(kColumns)))
+        return {};
+    return {kColumns[section], header->sortIndicatorOrder() == Qt::AscendingOrder};
+}
+
 void BoardWindow::refreshChoices()
 {
     const auto refill = [](QComboBox *combo, const QString &all, const QStringList &values, QSet<QString> &known) {
@@ -336,10 +369,8 @@ void BoardWindow::refreshTable()
 {
     m_tableStale = false;
     const ReportStore::Filter filter = currentFilter();
-    const QList<ReportStore::Stored> rows = m_store.newest(filter, kShownRows);
+    const QList<ReportStore::Stored> rows = m_store.listed(filter, currentOrder(), kShownRows);
     const qint64 total = m_store.count(filter);
-    const int sortColumn = tableReports->horizontalHeader()->sortIndicatorSection();
-    const Qt::SortOrder sortOrder = tableReports->horizontalHeader()->sortIndicatorOrder();
     m_reportsModel->removeRows(0, m_reportsModel->rowCount());
     for (const ReportStore::Stored &row : rows) {
         m_reportsModel->appendRow({
@@ -350,11 +381,14 @@ void BoardWindow::refreshTable()
             cell(QStringLiteral("%1 of %2").arg(row.score).arg(row.outOf), double(row.score) / row.outOf),
         });
     }
-    // Rows come newest first; a column the teacher chose keeps its order.
-    if (sortColumn >= 0 && !(sortColumn == 0 && sortOrder == Qt::DescendingOrder))
-        m_reportsModel->sort(sortColumn, sortOrder);
-    labelShown->setText(total > rows.size() ? tr("Showing the newest %1 of %2 reports.").arg(rows.size()).arg(total)
-                                            : tr("%n report(s).", nullptr, int(total)));
+    const ReportStore::Order order = currentOrder();
+    const bool newestFirst = order.column == ReportStore::Column::Received && !order.ascending;
+    if (total <= rows.size())
+        labelShown->setText(tr("%n report(s).", nullptr, int(total)));
+    else if (newestFirst)
+        labelShown->setText(tr("Showing the newest %1 of %2 reports.").arg(rows.size()).arg(total));
+    else
+        labelShown->setText(tr("Showing the first %1 of %2 reports in this order.").arg(rows.size()).arg(total));
     // The pupil's view follows what arrives too; one pupil's summary is a
     // few milliseconds even in a large file.
     refreshPupilView();
@@ -407,13 +441,33 @@ void BoardWindow::askForCsvFile()
 
 void BoardWindow::printSummary()
 {
+    if (m_summaryThread)
+        return;
     storeQueued();
     ReportStore::Filter filter = currentFilter();
     filter.pupil.clear();
     filter.drill.clear();
-    const QList<ReportStore::PupilDrill> rows = m_store.pupilSummary(filter);
-    if (std::unique_ptr<PageSurface> page = m_printing.openPrintDialog())
-        paintClassSummary(*page, rows, QDate::currentDate(), m_programIds.join(QStringLiteral(", ")));
+    // The whole class's summary reads every report of the days chosen (about
+    // a second at 100,000): it is read on a thread of its own, over a
+    // connection of its own, while the board goes on taking reports.
+    static QAtomicInt readers;
+    const QString connection = QStringLiteral("classSummary%1").arg(readers.fetchAndAddRelaxed(1));
+    auto rows = std::make_shared<QList<ReportStore::PupilDrill>>();
+    m_summaryThread = QThread::create([source = m_store.source(), filter, connection, rows] {
+        ReportStore reader(connection);
+        if (reader.openReader(source))
+            *rows = reader.pupilSummary(filter);
+    });
+    actionPrintSummary->setEnabled(false);
+    connect(m_summaryThread, &QThread::finished, this, [this, rows] {
+        m_summaryThread->deleteLater();
+        m_summaryThread = nullptr;
+        actionPrintSummary->setEnabled(true);
+        if (std::unique_ptr<PageSurface> page = m_printing.openPrintDialog())
+            paintClassSummary(*page, *rows, QDate::currentDate(), m_programIds.join(QStringLiteral(", ")));
+        emit summaryPrinted();
+    });
+    m_summaryThread->start();
 }
 
 void BoardWindow::askForProgramIds()

@@ -17,6 +17,7 @@ class QDateEdit;
 class QLabel;
 class QStandardItemModel;
 class QTabWidget;
+class QThread;
 class QTableView;
 class QTimer;
 
@@ -29,7 +30,9 @@ class QTimer;
 // Reports arrive faster than a window can redraw: they are queued and stored
 // in batches by a timer, and the table is read back from the database at most
 // a few times a second, never more than kShownRows rows, so the window's
-// memory follows what it shows and not the size of the database.
+// memory follows what it shows and not the size of the database. Clicking a
+// column's title sorts in the database, over every report, and shows the
+// first kShownRows in that order.
 class BoardWindow : public QMainWindow
 {
     Q_OBJECT
@@ -54,10 +57,15 @@ public:
     // file cannot be written.
     bool exportCsv(const QString &path) const;
     // The class summary of the filtered days onto the print service's page.
+    // The summary is read first, off the window's thread; the print dialog
+    // opens when it is ready, and summaryPrinted() follows.
     void printSummary();
 
     // Takes the queued reports into the database now (tests, closing).
     void storeQueued();
+
+signals:
+    void summaryPrinted();
 
 private:
     void buildControls();
@@ -70,6 +78,7 @@ private:
     void refreshPupilView();
     void showStatus();
     ReportStore::Filter currentFilter() const;
+    ReportStore::Order currentOrder() const;
     void askForProgramIds();
     void askForCsvFile();
 
@@ -102,4 +111,5 @@ private:
     QAction *actionQuit = nullptr;
     QTimer *m_storeTimer = nullptr;
     QTimer *m_refreshTimer = nullptr;
+    QThread *m_summaryThread = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "reportstore.h"
 
+#include <QAtomicInt>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -38,6 +40,44 @@ constexpr const char *kSchema[] = {
     "CREATE INDEX reports_by_computer ON reports(computer, received_ms)",
     "CREATE INDEX reports_by_pupil ON reports(name, drill, received_ms)",
 };
+
+// The table can be sorted by any column over every report kept; with an
+// index in that order the first rows are read without sorting them all.
+// (Made on opening, so files from before have them too. The pupil's name
+// is served by reports_by_pupil, which needs only a short sort per name.)
+constexpr const char *kOrderIndexes[] = {
+    "CREATE INDEX IF NOT EXISTS reports_by_drill ON reports(drill, received_ms)",
+    "CREATE INDEX IF NOT EXISTS reports_by_share ON reports(score * 1.0 / out_of, received_ms)",
+};
+
+// The sort key of each column; the same expressions as the indexes above.
+QString orderBy(ReportStore::Order order)
+{
+    const QString direction = order.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+    QString key;
+    switch (order.column) {
+    case ReportStore::Column::Received:
+        break;
+    case ReportStore::Column::Computer:
+        key = QStringLiteral("computer");
+        break;
+    case ReportStore::Column::Pupil:
+        key = QStringLiteral("name");
+        break;
+    case ReportStore::Column::Drill:
+        key = QStringLiteral("drill");
+        break;
+    case ReportStore::Column::Score:
+        key = QStringLiteral("score * 1.0 / out_of");
+        break;
+    }
+    QStringList keys;
+    if (!key.isEmpty())
+        keys.append(key + direction);
+    keys.append(QStringLiteral("received_ms") + direction);
+    keys.append(QStringLiteral("id") + direction);
+    return QStringLiteral(" ORDER BY ") + keys.join(QStringLiteral(", "));
+}
 
 int resultCode(const QSqlError &error)
 {
@@ -107,12 +147,39 @@ ReportStore::~ReportStore()
     close();
 }
 
+ReportStore::Source ReportStore::source() const
+{
+    return m_source;
+}
+
+bool ReportStore::openReader(const Source &source)
+{
+    close();
+    QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    database.setDatabaseName(source.databaseName);
+    database.setConnectOptions(source.connectOptions);
+    if (!database.open())
+        return false;
+    QSqlQuery query(database);
+    // In a shared in-memory database a reader would otherwise lock the
+    // tables the board writes to; it may see a batch half written instead.
+    if (source.sharedMemory && !query.exec(QStringLiteral("PRAGMA read_uncommitted = 1")))
+        return false;
+    return query.exec(QStringLiteral("PRAGMA query_only = 1"));
+}
+
 QString ReportStore::defaultPath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/reports.sqlite");
 }
 
 void ReportStore::close()
+{
+    closeConnection();
+    m_lock.reset();
+}
+
+void ReportStore::closeConnection()
 {
     if (QSqlDatabase::contains(m_connection)) {
         {
@@ -124,13 +191,13 @@ void ReportStore::close()
     m_keeping = false;
 }
 
-ReportStore::Attempt ReportStore::tryOpen(const QString &databaseName)
+ReportStore::Attempt ReportStore::tryOpen(const Source &source)
 {
-    close();
+    closeConnection();
     QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
-    database.setDatabaseName(databaseName);
+    database.setDatabaseName(source.databaseName);
     // A board that finds the file held waits only briefly, then says so.
-    database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=200"));
+    database.setConnectOptions(source.connectOptions + QStringLiteral(";QSQLITE_BUSY_TIMEOUT=200"));
     if (!database.open())
         return isLockedError(database.lastError()) ? Attempt::Locked
                : isDamagedError(database.lastError()) ? Attempt::Damaged
@@ -141,13 +208,9 @@ ReportStore::Attempt ReportStore::tryOpen(const QString &databaseName)
                : isDamagedError(query.lastError()) ? Attempt::Damaged
                                                    : Attempt::Failed;
     };
-    // Exclusive: a second board on the same file is told at once, rather
-    // than the two writing over each other's batches.
-    if (!query.exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE")))
-        return failure();
-    // The first write takes the lock for as long as the board runs. Nothing
-    // in the file changes until it is known to be a board's: a file that is
-    // not is moved aside exactly as it was found.
+    // Another program writing the file is found here. Nothing in the file
+    // changes until it is known to be a board's: a file that is not is
+    // moved aside exactly as it was found.
     if (!query.exec(QStringLiteral("BEGIN IMMEDIATE")))
         return failure();
     if (!query.exec(QStringLiteral("PRAGMA quick_check(1)")) || !query.next())
@@ -172,6 +235,10 @@ ReportStore::Attempt ReportStore::tryOpen(const QString &databaseName)
         // ours to write into.
         query.exec(QStringLiteral("ROLLBACK"));
         return Attempt::Damaged;
+    }
+    for (const char *statement : kOrderIndexes) {
+        if (!query.exec(QString::fromLatin1(statement)))
+            return failure();
     }
     if (!query.exec(QStringLiteral("COMMIT")))
         return failure();
@@ -202,7 +269,13 @@ bool ReportStore::setAside(const QString &path)
 
 void ReportStore::openInMemory()
 {
-    tryOpen(QStringLiteral(":memory:"));
+    // Named and shared, so that a reader on another thread sees it too.
+    static QAtomicInt made;
+    m_source = {QStringLiteral("file:tillwise-board-%1-%2?mode=memory&cache=shared")
+                    .arg(QCoreApplication::applicationPid())
+                    .arg(made.fetchAndAddRelaxed(1)),
+                QStringLiteral("QSQLITE_OPEN_URI"), true};
+    tryOpen(m_source);
     m_keeping = false;
 }
 
@@ -211,23 +284,31 @@ ReportStore::Opened ReportStore::open(const QString &path)
     m_path = path;
     m_problem.clear();
     m_setAside.clear();
+    close();
     QDir().mkpath(QFileInfo(path).absolutePath());
 
-    Attempt attempt = tryOpen(path);
+    // One board per file: two boards adding to one file would each show
+    // only part of it. The lock file names the board's process, so one left
+    // by a board that has ended is taken over; a board's lock is never taken
+    // for old, however long it runs.
+    m_lock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
+    m_lock->setStaleLockTime(0);
+    m_source = {path, QString(), false};
+    Attempt attempt = m_lock->tryLock(0) ? tryOpen(m_source) : Attempt::Locked;
     if (attempt == Attempt::Ready) {
         m_keeping = true;
         return Opened::Kept;
     }
-    close();
+    closeConnection();
     if (attempt == Attempt::Damaged) {
-        if (setAside(path) && tryOpen(path) == Attempt::Ready) {
+        if (setAside(path) && tryOpen(m_source) == Attempt::Ready) {
             m_keeping = true;
             m_problem = QObject::tr("The reports file %1 was damaged or not a class board file. It was moved "
                                     "aside as %2, unchanged, and a new file was started.")
                             .arg(path, m_setAside);
             return Opened::KeptAfresh;
         }
-        close();
+        closeConnection();
         m_problem = QObject::tr("The reports file %1 is damaged and could not be moved aside. Reports are "
                                 "shown but not kept until it is moved away.")
                         .arg(path);
@@ -238,6 +319,8 @@ ReportStore::Opened ReportStore::open(const QString &path)
     } else {
         m_problem = QObject::tr("The reports file %1 cannot be opened. Reports are shown but not kept.").arg(path);
     }
+    // This run does not write the file: another board may.
+    m_lock.reset();
     openInMemory();
     return Opened::NotKept;
 }
@@ -291,12 +374,17 @@ qint64 ReportStore::count(const Filter &filter) const
 
 QList<ReportStore::Stored> ReportStore::newest(const Filter &filter, int limit) const
 {
+    return listed(filter, {}, limit);
+}
+
+QList<ReportStore::Stored> ReportStore::listed(const Filter &filter, Order order, int limit) const
+{
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     query.setForwardOnly(true);
     QVariantList values;
     const QString statement = QStringLiteral("SELECT id, received_ms, computer, program_id, name, version, score, "
                                              "out_of, drill, date, time FROM reports")
-                              + whereOf(filter, values) + QStringLiteral(" ORDER BY received_ms DESC, id DESC LIMIT ?");
+                              + whereOf(filter, values) + orderBy(order) + QStringLiteral(" LIMIT ?");
     values.append(limit);
     QList<Stored> rows;
     if (!run(query, statement, values))

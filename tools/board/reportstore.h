@@ -5,7 +5,10 @@
 #include <QDate>
 #include <QDateTime>
 #include <QList>
+#include <QLockFile>
 #include <QString>
+
+#include <memory>
 
 // The class board's reports, kept in an SQLite database through Qt SQL, so
 // everything received is there again after a restart.
@@ -15,11 +18,16 @@
 // - The same report text from the same computer within kDuplicateWindowMs is
 //   kept once: a datagram heard twice (two program IDs on one group, a
 //   network that repeats) is one round.
-// - The database is opened for this board alone (exclusive locking). A file
-//   another board holds is reported as locked and left alone; a file that is
+// - The database is opened for this board alone: a lock file beside it says
+//   which board holds it. A file another board holds, or another program
+//   keeps locked, is reported as locked and left alone; a file that is
 //   damaged, or is not a class board database, is reported and moved aside
 //   under a new name, never overwritten, and a new one is started. In both
 //   cases problem() says what happened, for the teacher to read.
+// - Long reads (the whole class's summary) can run on a thread of their own:
+//   a reader opened from source() is a second connection to the same
+//   reports, as a Qt SQL connection serves only the thread that made it.
+//   The write-ahead log lets it read while the board goes on adding.
 class ReportStore
 {
 public:
@@ -74,6 +82,22 @@ public:
         double laterShare = 0;
     };
 
+    // The columns the reports can be listed by.
+    enum class Column { Received, Computer, Pupil, Drill, Score };
+    struct Order
+    {
+        Column column = Column::Received;
+        bool ascending = false;
+    };
+
+    // Where a reader finds the same reports.
+    struct Source
+    {
+        QString databaseName;
+        QString connectOptions;
+        bool sharedMemory = false;
+    };
+
     enum class Opened {
         Kept,          // the file is in use and keeps everything
         KeptAfresh,    // a damaged file was moved aside and a new one started
@@ -89,6 +113,10 @@ public:
     static QString defaultPath();
 
     Opened open(const QString &path);
+    // Opens a second connection to the reports of an open store, for reading
+    // on the calling thread; false if it cannot be opened.
+    bool openReader(const Source &source);
+    Source source() const;
     void close();
     bool isKeeping() const { return m_keeping; }
     QString problem() const { return m_problem; }
@@ -100,18 +128,25 @@ public:
     qint64 count(const Filter &filter = {}) const;
     // The newest reports that match, newest first, at most `limit`.
     QList<Stored> newest(const Filter &filter, int limit) const;
+    // The first `limit` of all the reports that match, in the given order;
+    // equal values in that column are ordered by when they arrived, in the
+    // same direction.
+    QList<Stored> listed(const Filter &filter, Order order, int limit) const;
     QStringList pupils() const;
     QStringList drills() const;
     QList<PupilDrill> pupilSummary(const Filter &filter) const;
 
 private:
     enum class Attempt { Ready, Locked, Damaged, Failed };
-    Attempt tryOpen(const QString &databaseName);
+    Attempt tryOpen(const Source &source);
+    void closeConnection();
     bool setAside(const QString &path);
     void openInMemory();
 
     QString m_connection;
     QString m_path;
+    Source m_source;
+    std::unique_ptr<QLockFile> m_lock;
     QString m_problem;
     QString m_setAside;
     bool m_keeping = false;

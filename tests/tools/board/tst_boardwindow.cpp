@@ -2,19 +2,27 @@
 // group appear in the live table, newest first, and are there again after a
 // restart; what cannot be heard is said; names are plain text; the filters,
 // the pupil view, the CSV export and the printed summary show what was
-// received. Runs in the private network namespace of ctest's wrapper.
+// received; a click on a column's title sorts every kept report; the class
+// summary is read off the window's thread and printed when ready. Runs in the
+// private network namespace of ctest's wrapper.
 
 #include "boardwindow.h"
 #include "privatenetwork.h"
 
 #include "collector/wordscrambler.h"
 #include "platform/printing.h"
+#include "platform/qtprintservice.h"
 #include "rawgroupreceiver.h"
+#include "skipping.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QAction>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
+#include <QPrinter>
+#include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTableView>
@@ -88,6 +96,61 @@ public:
     int dialogs = 0;
     QStringList texts;
 };
+
+// Prints to a PDF file, as the print dialog's printer would on paper.
+class PdfPrinter : public PrintService
+{
+public:
+    explicit PdfPrinter(const QString &path)
+        : m_path(path)
+    {
+    }
+    std::unique_ptr<PageSurface> openPrintDialog() override
+    {
+        ++dialogs;
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(m_path);
+        printer->setPageSize(QPageSize(QPageSize::Letter));
+        return printerPage(std::move(printer));
+    }
+    int dialogs = 0;
+
+private:
+    QString m_path;
+};
+
+// The lines of text on a PDF's pages, each with its spaces evened out.
+QStringList linesOf(const QString &pdf)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!tool.waitForFinished(30000))
+        return {};
+    QStringList lines;
+    for (const QString &line : QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        if (!line.simplified().isEmpty())
+            lines.append(line.simplified());
+    }
+    return lines;
+}
+
+ReportStore::Incoming received(const QString &name, int score, const QString &practice, const QString &computer,
+                               const QDateTime &at)
+{
+    const DatagramVerdict verdict = ReportDatagram::read(reportDatagram(name, score, practice));
+    if (!verdict.report)
+        qFatal("the test's report does not read");
+    return {*verdict.report, computer, QStringLiteral("CLASS4B"), at};
+}
+
+void clickHeader(QTableView *table, int section)
+{
+    QHeaderView *header = table->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                             header->height() / 2));
+}
 
 QStringList column(const QTableView *table, int column)
 {
@@ -287,13 +350,128 @@ private slots:
         // print service; a formula name is just text on paper.
         pupil->setCurrentIndex(0);
         board.printSummary();
-        QCOMPARE(printer.dialogs, 1);
+        QTRY_COMPARE(printer.dialogs, 1);
         QVERIFY(printer.texts.contains(QStringLiteral("Class summary")));
         QVERIFY2(printer.texts.contains(QStringLiteral("Ann - Add Money (more than a dollar): 4 rounds, 2 perfect, best 10, "
                                                        "last 10 of 10, 50% to 100% (up)")),
                  qPrintable(printer.texts.join(QLatin1Char('\n'))));
         QVERIFY(printer.texts.contains(QStringLiteral("=Bo - Add Money (more than a dollar): 1 rounds, 0 perfect, best 7, "
                                                       "last 7 of 10, 70% to 70% (steady)")));
+    }
+
+    // The table shows at most the first 1,000 reports, but a click on a
+    // column's title sorts every report kept: the pupils who sort first
+    // here played long ago, behind 1,200 newer rounds of Kim's.
+    void clickingAColumnSortsEveryKeptReport_data()
+    {
+        QTest::addColumn<int>("section");
+        QTest::addColumn<int>("clicks");
+        QTest::addColumn<QString>("firstPupil");
+        QTest::addColumn<QString>("firstCell");
+        QTest::addRow("received, oldest first") << 0 << 1 << "Aaron" << "2026-12-01 08:00:00";
+        QTest::addRow("computer, from the lowest") << 1 << 1 << "Aaron" << "10.0.0.1";
+        QTest::addRow("computer, from the highest") << 1 << 2 << "Zoe" << "10.0.9.99";
+        QTest::addRow("pupil, from A") << 2 << 1 << "Aaron" << "Aaron";
+        QTest::addRow("pupil, from Z") << 2 << 2 << "Zoe" << "Zoe";
+        QTest::addRow("drill, from A") << 3 << 1 << "Aaron" << "Add Money (more than a dollar)";
+        QTest::addRow("drill, from Z") << 3 << 2 << "Zoe" << "Subtract Money (more than a dollar)";
+        QTest::addRow("score, lowest first") << 4 << 1 << "Aaron" << "1 of 10";
+        QTest::addRow("score, highest first") << 4 << 2 << "Zoe" << "10 of 10";
+    }
+
+    void clickingAColumnSortsEveryKeptReport()
+    {
+        QFETCH(int, section);
+        QFETCH(int, clicks);
+        QFETCH(QString, firstPupil);
+        QFETCH(QString, firstCell);
+        {
+            ReportStore store(QStringLiteral("filling"));
+            QCOMPARE(store.open(databasePath()), ReportStore::Opened::Kept);
+            const QDateTime start(QDate(2026, 12, 1), QTime(8, 0));
+            QList<ReportStore::Incoming> reports{
+                received(QStringLiteral("Aaron"), 1, QStringLiteral("adding coins"), QStringLiteral("10.0.0.1"), start),
+                received(QStringLiteral("Zoe"), 10, QStringLiteral("subtracting coins"), QStringLiteral("10.0.9.99"),
+                         start.addSecs(60))};
+            for (int i = 0; i < 1200; ++i) {
+                reports.append(received(QStringLiteral("Kim"), 2 + i % 8, QStringLiteral("coin identification"),
+                                        QStringLiteral("10.0.5.5"), start.addSecs(120 + 60 * i)));
+            }
+            QCOMPARE(store.add(reports), 1202);
+        }
+        RecordingPrinter printer;
+        BoardWindow board(databasePath(), printer);
+        board.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&board));
+        auto *table = board.findChild<QTableView *>(QStringLiteral("tableReports"));
+        const auto *shown = board.findChild<QLabel *>(QStringLiteral("labelShown"));
+        QCOMPARE(table->model()->rowCount(), 1000);
+        const QStringList newestPupils = column(table, 2);
+        QCOMPARE(QSet<QString>(newestPupils.cbegin(), newestPupils.cend()), QSet<QString>{QStringLiteral("Kim")});
+        QCOMPARE(shown->text(), QStringLiteral("Showing the newest 1000 of 1202 reports."));
+
+        for (int click = 0; click < clicks; ++click)
+            clickHeader(table, section);
+        QCOMPARE(table->model()->rowCount(), 1000);
+        QCOMPARE(column(table, 2).first(), firstPupil);
+        QCOMPARE(column(table, section).first(), firstCell);
+        QCOMPARE(shown->text(), QStringLiteral("Showing the first 1000 of 1202 reports in this order."));
+    }
+
+    // The summary of a big class takes a while to read: the window hands it
+    // to a thread and opens the print dialog when it is ready. Printed to a
+    // PDF, the page holds every pupil's line; from the board's file, and from
+    // its memory when another board holds the file.
+    void theClassSummaryIsReadAsideAndPrintedWhenReady_data()
+    {
+        QTest::addColumn<bool>("fileHeldByAnotherBoard");
+        QTest::addRow("kept in the file") << false;
+        QTest::addRow("kept in memory") << true;
+    }
+
+    void theClassSummaryIsReadAsideAndPrintedWhenReady()
+    {
+        QFETCH(bool, fileHeldByAnotherBoard);
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            TILLWISE_SKIP_OR_FAIL_UNDER_CI("pdftotext (poppler-utils) is not installed");
+        ReportStore otherBoard(QStringLiteral("otherBoard"));
+        if (fileHeldByAnotherBoard)
+            QCOMPARE(otherBoard.open(databasePath()), ReportStore::Opened::Kept);
+        const QString pdf = m_folder.filePath(QStringLiteral("summary.pdf"));
+        QFile::remove(pdf);
+        PdfPrinter printer(pdf);
+        BoardWindow board(databasePath(), printer);
+        board.setProgramIds({QStringLiteral("CLASS4B")});
+        Peer ann(QStringLiteral("127.0.0.11"));
+        Peer bo(QStringLiteral("127.0.0.12"));
+        int minute = 0;
+        for (const int score : {4, 6, 10, 10}) {
+            QVERIFY(ann.send(kClass4BGroup, reportDatagram(QStringLiteral("Ann"), score, QStringLiteral("adding coins"), ++minute)));
+            QTest::qWait(20);
+        }
+        QVERIFY(bo.send(kClass4BGroup, reportDatagram(QStringLiteral("Bo"), 7, QStringLiteral("coin identification"))));
+        const auto *table = board.findChild<QTableView *>(QStringLiteral("tableReports"));
+        QTRY_COMPARE(column(table, 2).size(), 5);
+
+        QSignalSpy printed(&board, &BoardWindow::summaryPrinted);
+        auto *print = board.findChild<QAction *>(QStringLiteral("actionPrintSummary"));
+        print->trigger();
+        // Nothing is printed before the summary has been read, and the
+        // teacher cannot ask twice meanwhile.
+        QCOMPARE(printer.dialogs, 0);
+        QVERIFY(!print->isEnabled());
+        QVERIFY(printed.wait(30000));
+        QCOMPARE(printer.dialogs, 1);
+        QVERIFY(print->isEnabled());
+
+        const QStringList lines = linesOf(pdf);
+        QVERIFY2(lines.size() == 4, qPrintable(lines.join(QLatin1Char('\n'))));
+        QCOMPARE(lines[0], QStringLiteral("Class summary"));
+        QVERIFY2(lines[1].endsWith(QStringLiteral(", program ID CLASS4B")), qPrintable(lines[1]));
+        QCOMPARE(lines[2], QStringLiteral("Ann - Add Money (more than a dollar): 4 rounds, 2 perfect, best 10, last 10 of "
+                                          "10, 50% to 100% (up)"));
+        QCOMPARE(lines[3], QStringLiteral("Bo - Identify Coins (all): 1 rounds, 0 perfect, best 7, last 7 of 10, 70% to "
+                                          "70% (steady)"));
     }
 };
 

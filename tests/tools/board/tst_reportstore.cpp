@@ -1,6 +1,7 @@
 // The class board's database: what goes in comes out again after a restart,
-// a report heard twice is kept once, and a file that is damaged or held by
-// another board is reported and never overwritten.
+// a report heard twice is kept once, a file that is damaged or held by
+// another board is reported and never overwritten, and a reader on another
+// thread sees the same reports.
 
 #include "reportstore.h"
 
@@ -11,6 +12,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 namespace {
@@ -310,6 +312,72 @@ private slots:
         QCOMPARE(first.add({incoming(reportOf(QStringLiteral("Cy"), 9), kMonday)}), 1);
         QCOMPARE(namesOf(first.newest({}, 10)), (QStringList{"Cy", "Ann"}));
         QCOMPARE(QDir(m_folder.path()).entryList({QStringLiteral("*damaged*")}), QStringList{});
+    }
+
+    // A board that ended without closing (a crash, a power cut) leaves its
+    // lock file behind; the next board must keep reports in the file again.
+    void aLockLeftByABoardThatHasEndedIsTakenOver()
+    {
+        {
+            ReportStore earlier(QStringLiteral("earlier"));
+            QCOMPARE(earlier.open(path()), ReportStore::Opened::Kept);
+            QCOMPARE(earlier.add({incoming(reportOf(QStringLiteral("Ann"), 9), kMonday)}), 1);
+        }
+        // What a lock file names: the process, the program, the computer.
+        // No process has this number (Linux's largest is below it).
+        QFile lock(path() + QStringLiteral(".lock"));
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write("99999999\ntillwise-board\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+        lock.close();
+
+        ReportStore next(QStringLiteral("next"));
+        QCOMPARE(next.open(path()), ReportStore::Opened::Kept);
+        QVERIFY(next.problem().isEmpty());
+        QCOMPARE(namesOf(next.newest({}, 10)), QStringList{QStringLiteral("Ann")});
+    }
+
+    // The whole class's summary is read on a thread of its own, through a
+    // connection of its own, while the board's connection goes on adding:
+    // from the file, and from the memory of a board whose file is held.
+    void aReaderOnAnotherThreadSeesWhatTheStoreKeeps_data()
+    {
+        QTest::addColumn<bool>("fileHeldByAnotherBoard");
+        QTest::addRow("the board's file") << false;
+        QTest::addRow("this run's memory") << true;
+    }
+
+    void aReaderOnAnotherThreadSeesWhatTheStoreKeeps()
+    {
+        QFETCH(bool, fileHeldByAnotherBoard);
+        ReportStore holder(QStringLiteral("holder"));
+        if (fileHeldByAnotherBoard)
+            QCOMPARE(holder.open(path()), ReportStore::Opened::Kept);
+        ReportStore store(QStringLiteral("board"));
+        QCOMPARE(store.open(path()),
+                 fileHeldByAnotherBoard ? ReportStore::Opened::NotKept : ReportStore::Opened::Kept);
+        QCOMPARE(store.add({incoming(reportOf(QStringLiteral("Ann"), 4), kMonday),
+                            incoming(reportOf(QStringLiteral("Ann"), 10), kMonday.addSecs(60)),
+                            incoming(reportOf(QStringLiteral("Bo"), 7), kMonday.addSecs(120))}),
+                 3);
+
+        QStringList seen;
+        bool opened = false;
+        std::unique_ptr<QThread> thread(QThread::create([&, source = store.source()] {
+            ReportStore reader(QStringLiteral("reader"));
+            opened = reader.openReader(source);
+            for (const ReportStore::PupilDrill &row : reader.pupilSummary({}))
+                seen.append(QStringLiteral("%1 %2 %3").arg(row.name).arg(row.rounds).arg(row.bestScore));
+            // A reader never writes.
+            seen.append(QString::number(reader.add({incoming(reportOf(QStringLiteral("Cy"), 1), kMonday)})));
+        }));
+        thread->start();
+        // The board adds while the reader reads.
+        QCOMPARE(store.add({incoming(reportOf(QStringLiteral("Di"), 8), kMonday.addSecs(180))}), 1);
+        QVERIFY(thread->wait(30000));
+        QVERIFY(opened);
+        QCOMPARE(seen.mid(0, 2), (QStringList{"Ann 2 10", "Bo 1 7"}));
+        QCOMPARE(seen.last(), QStringLiteral("0"));
+        QCOMPARE(store.count(), 4);
     }
 };
 
