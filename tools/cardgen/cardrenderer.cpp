@@ -17,10 +17,10 @@ constexpr int kOversample = 3;
 // A green baize, calm and a little darker towards the corners. Copper and
 // silver both stand out clearly against it. It has no grain: grain does not
 // deflate, and would double the size of the store.
-QImage makeFelt()
+QImage makeFelt(int scale)
 {
-    const int w = kCardPictureWidth * kOversample;
-    const int h = kCardPictureHeight * kOversample;
+    const int w = kCardPictureWidth * kOversample * scale;
+    const int h = kCardPictureHeight * kOversample * scale;
     QImage felt(w, h, QImage::Format_RGB32);
     const double cx = w / 2.0, cy = h / 2.0;
     for (int y = 0; y < h; ++y) {
@@ -57,9 +57,11 @@ void roundCoinShades(QImage &picture, const QImage &plainFelt)
 
 } // namespace
 
-CardRenderer::CardRenderer()
-    : m_felt(makeFelt()),
-      m_plainFelt(m_felt.scaled(kCardPictureWidth, kCardPictureHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+CardRenderer::CardRenderer(int scale)
+    : m_scale(scale),
+      m_felt(makeFelt(scale)),
+      m_plainFelt(m_felt.scaled(kCardPictureWidth * scale, kCardPictureHeight * scale, Qt::IgnoreAspectRatio,
+                                Qt::SmoothTransformation)
                       .convertToFormat(QImage::Format_RGB888))
 {
 }
@@ -71,20 +73,28 @@ QImage CardRenderer::render(int entry) const
     {
         QPainter painter(&large);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(kOversample, kOversample);
+        // The layout is in picture pixels at scale 1; a scale 2 picture draws
+        // the same vector coins on twice as many pixels, so its edges and
+        // lettering are sharp, not a 1x picture blown up.
+        painter.scale(kOversample * m_scale, kOversample * m_scale);
         for (const PlacedCoin &coin : coins)
             m_coins.paintShadow(painter, coin.centre, coin.radius);
         for (const PlacedCoin &coin : coins)
             m_coins.paint(painter, coin.kind, coin.face, coin.centre, coin.radius, coin.rotationDegrees);
     }
-    QImage picture = large.scaled(kCardPictureWidth, kCardPictureHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+    QImage picture = large.scaled(kCardPictureWidth * m_scale, kCardPictureHeight * m_scale, Qt::IgnoreAspectRatio,
+                                  Qt::SmoothTransformation)
                          .convertToFormat(QImage::Format_RGB888);
     roundCoinShades(picture, m_plainFelt);
     return picture;
 }
 
-QImage renderCard(int entry)
+QImage renderCard(int entry, int scale)
 {
+    if (scale == 2) {
+        static const CardRenderer twice(2);
+        return twice.render(entry);
+    }
     static const CardRenderer renderer;
     return renderer.render(entry);
 }

@@ -10,19 +10,23 @@
 class CardRenderer
 {
 public:
-    CardRenderer();
+    // Scale 1 draws the pictures every screen shows; scale 2 draws the same
+    // coins, natively at twice the size, for screens with two device pixels
+    // to each layout pixel and for printing.
+    explicit CardRenderer(int scale = 1);
 
-    // Entry 1 to 100 as a 450 x 350 RGB888 picture.
+    // Entry 1 to 100 as a (450 x 350) * scale RGB888 picture.
     QImage render(int entry) const;
 
 private:
+    int m_scale;
     CoinPainter m_coins;
     QImage m_felt;      // oversampled, to draw on
     QImage m_plainFelt; // at picture size, to tell coins from table
 };
 
-// Entry 1 to 100 through one shared renderer.
-QImage renderCard(int entry);
+// Entry 1 to 100 through one shared renderer per scale (1 or 2).
+QImage renderCard(int entry, int scale = 1);
 
 // A BMP file as the store holds it: 24 bits per pixel, uncompressed (BI_RGB),
 // bottom-up rows padded to four bytes.

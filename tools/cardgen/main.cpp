@@ -2,8 +2,9 @@
 //
 //   tillwise-cardgen --store <path> [--bmp-dir <folder>]
 //
-// The store is a ZIP with entries p1.bmp to p100.bmp. Every run writes the same
-// bytes: the arrangements are seeded by entry number and every entry carries
+// The store is a ZIP with entries p1.bmp to p100.bmp, followed by the same cards
+// drawn at twice the size, p1@2x.bmp to p100@2x.bmp, for high-resolution
+// screens and printing. Every run writes the same bytes: the arrangements are seeded by entry number and every entry carries
 // the same fixed date, so a rebuild never changes the store.
 
 #include "cardlayout.h"
@@ -50,6 +51,13 @@ QString zipMessage(zip_t *archive)
     return QString::fromLocal8Bit(zip_strerror(archive));
 }
 
+// Entries 1 to 100 at scale 1, then the same entries at scale 2.
+QByteArray entryName(std::size_t index)
+{
+    const auto entry = static_cast<qulonglong>(index % kCardEntryCount + 1);
+    return QByteArray("p") + QByteArray::number(entry) + (index < std::size_t(kCardEntryCount) ? ".bmp" : "@2x.bmp");
+}
+
 int writeStore(const QString &storePath, const std::vector<QByteArray> &pictures)
 {
     const QString partPath = storePath + QStringLiteral(".part");
@@ -66,7 +74,7 @@ int writeStore(const QString &storePath, const std::vector<QByteArray> &pictures
 
     const time_t stamp = fixedEntryTime();
     for (std::size_t i = 0; i < pictures.size(); ++i) {
-        const QByteArray name = QByteArray("p") + QByteArray::number(static_cast<qulonglong>(i + 1)) + ".bmp";
+        const QByteArray name = entryName(i);
         // libzip reads the buffers only in zip_close, so `pictures` outlives the archive.
         zip_source_t *source = zip_source_buffer(archive, pictures[i].constData(),
                                                  static_cast<zip_uint64_t>(pictures[i].size()), 0);
@@ -114,7 +122,7 @@ int writeLooseFiles(const QString &folder, const std::vector<QByteArray> &pictur
     if (!QDir().mkpath(folder))
         return fail(QStringLiteral("cannot create %1").arg(folder));
     for (std::size_t i = 0; i < pictures.size(); ++i) {
-        QFile file(QDir(folder).filePath(QStringLiteral("p%1.bmp").arg(i + 1)));
+        QFile file(QDir(folder).filePath(QString::fromLatin1(entryName(i))));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(pictures[i]) != pictures[i].size()
             || !file.flush())
             return fail(QStringLiteral("cannot write %1: %2").arg(file.fileName(), file.errorString()));
@@ -138,7 +146,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption storeOption(QStringLiteral("store"), QStringLiteral("Write the store to <path>."),
                                          QStringLiteral("path"));
     const QCommandLineOption bmpOption(QStringLiteral("bmp-dir"),
-                                       QStringLiteral("Also write p1.bmp to p100.bmp into <folder>, for looking at."),
+                                       QStringLiteral("Also write p1.bmp to p100.bmp and p1@2x.bmp to p100@2x.bmp into <folder>, for looking at."),
                                        QStringLiteral("folder"));
     parser.addOption(storeOption);
     parser.addOption(bmpOption);
@@ -150,14 +158,16 @@ int main(int argc, char *argv[])
         return fail(QStringLiteral("usage: tillwise-cardgen --store <path> [--bmp-dir <folder>]"));
 
     std::vector<QByteArray> pictures;
-    pictures.reserve(kCardEntryCount);
+    pictures.reserve(2 * kCardEntryCount);
     try {
-        const CardRenderer renderer;
-        for (int entry = 1; entry <= kCardEntryCount; ++entry) {
-            const QImage picture = renderer.render(entry);
-            if (picture.size() != QSize(kCardPictureWidth, kCardPictureHeight))
-                return fail(QStringLiteral("picture %1 came out the wrong size").arg(entry));
-            pictures.push_back(encodeBmp24(picture));
+        for (int scale : {1, 2}) {
+            const CardRenderer renderer(scale);
+            for (int entry = 1; entry <= kCardEntryCount; ++entry) {
+                const QImage picture = renderer.render(entry);
+                if (picture.size() != QSize(kCardPictureWidth, kCardPictureHeight) * scale)
+                    return fail(QStringLiteral("picture %1 at scale %2 came out the wrong size").arg(entry).arg(scale));
+                pictures.push_back(encodeBmp24(picture));
+            }
         }
     } catch (const std::exception &error) {
         // A card whose coins find no room must stop the build, not ship without a picture.

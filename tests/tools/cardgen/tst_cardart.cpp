@@ -96,9 +96,12 @@ private slots:
     void secondArrangementOfACardLooksDifferent();
     void renderedCoinsLieWhereTheLayoutSaysInTheirOwnMetal_data();
     void renderedCoinsLieWhereTheLayoutSaysInTheirOwnMetal();
+    void twiceSizePictureIsDrawnAnewNotBlownUp_data();
+    void twiceSizePictureIsDrawnAnewNotBlownUp();
     void bmpIsUncompressed24BitAndDecodesToTheSamePixels_data();
     void bmpIsUncompressed24BitAndDecodesToTheSamePixels();
     void builtStoreHoldsTheHundredPicturesAsRendered();
+    void builtStoreHoldsTheHundredPicturesAsRendered_data();
 };
 
 void TestCardArt::layoutHoldsExactlyTheCardsCoinsAtTrueSizes()
@@ -201,19 +204,29 @@ void TestCardArt::secondArrangementOfACardLooksDifferent()
 void TestCardArt::renderedCoinsLieWhereTheLayoutSaysInTheirOwnMetal_data()
 {
     QTest::addColumn<int>("entry");
-    // The busiest cards, every kind and face, and both arrangements.
-    QTest::addRow("card 14: eleven pennies") << 14;
-    QTest::addRow("card 17: every kind") << 17;
-    QTest::addRow("card 20: pennies, quarter, half dollars") << 20;
-    QTest::addRow("card 48 again: nickels and dimes") << 98;
-    QTest::addRow("card 27 again: one quarter") << 77;
+    QTest::addColumn<int>("scale");
+    // The busiest cards, every kind and face, and both arrangements; each as
+    // every screen shows it and at twice the size for sharp screens.
+    for (int scale : {1, 2}) {
+        QTest::addRow("card 14: eleven pennies, %dx", scale) << 14 << scale;
+        QTest::addRow("card 17: every kind, %dx", scale) << 17 << scale;
+        QTest::addRow("card 20: pennies, quarter, half dollars, %dx", scale) << 20 << scale;
+        QTest::addRow("card 48 again: nickels and dimes, %dx", scale) << 98 << scale;
+        QTest::addRow("card 27 again: one quarter, %dx", scale) << 77 << scale;
+    }
 }
 
 void TestCardArt::renderedCoinsLieWhereTheLayoutSaysInTheirOwnMetal()
 {
     QFETCH(int, entry);
-    const QImage picture = renderCard(entry);
-    QCOMPARE(picture.size(), QSize(kCardPictureWidth, kCardPictureHeight));
+    QFETCH(int, scale);
+    const QImage drawn = renderCard(entry, scale);
+    QCOMPARE(drawn.size(), QSize(kCardPictureWidth, kCardPictureHeight) * scale);
+    // The layout is in 1x pixels: the twice-size picture is looked at shrunk
+    // back to them, where every coin must still lie in its place.
+    const QImage picture = scale == 1 ? drawn
+                                      : drawn.scaled(kCardPictureWidth, kCardPictureHeight, Qt::IgnoreAspectRatio,
+                                                     Qt::SmoothTransformation);
 
     // The felt shows green in the corners, where no coin lies.
     for (QPoint corner : {QPoint(1, 1), QPoint(kCardPictureWidth - 2, kCardPictureHeight - 2)}) {
@@ -236,7 +249,47 @@ void TestCardArt::renderedCoinsLieWhereTheLayoutSaysInTheirOwnMetal()
         }
     }
 
-    QCOMPARE(renderCard(entry), picture);
+    QCOMPARE(renderCard(entry, scale), drawn);
+}
+
+// The twice-size picture is drawn anew on twice the pixels, not the 1x
+// picture blown up: shrunk back it is the 1x picture to within the shading
+// steps, yet it holds detail (a rim's edge, a letter's stroke) between
+// neighbouring pixels that a blown-up picture, changing only every second
+// pixel, cannot have.
+void TestCardArt::twiceSizePictureIsDrawnAnewNotBlownUp_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addRow("card 17: every kind") << 17;
+    QTest::addRow("card 64: card 14 again") << 64;
+}
+
+void TestCardArt::twiceSizePictureIsDrawnAnewNotBlownUp()
+{
+    QFETCH(int, entry);
+    const QImage once = renderCard(entry, 1).convertToFormat(QImage::Format_Grayscale8);
+    const QImage twice = renderCard(entry, 2).convertToFormat(QImage::Format_Grayscale8);
+    QCOMPARE(twice.size(), once.size() * 2);
+
+    const QImage shrunk = twice.scaled(once.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    qint64 difference = 0;
+    for (int y = 0; y < once.height(); ++y)
+        for (int x = 0; x < once.width(); ++x)
+            difference += std::abs(once.constScanLine(y)[x] - shrunk.constScanLine(y)[x]);
+    const double meanDifference = double(difference) / (once.width() * once.height());
+    QVERIFY2(meanDifference < 4.0, qPrintable(QString::number(meanDifference)));
+
+    // Steps of a quarter of the grey scale inside the 2 x 2 blocks of the
+    // large picture, against those between neighbouring pixels of the 1x one.
+    int inside = 0;
+    for (int y = 0; y < twice.height(); y += 2)
+        for (int x = 0; x < twice.width(); x += 2)
+            inside += std::abs(twice.constScanLine(y)[x + 1] - twice.constScanLine(y)[x]) >= 64;
+    int between = 0;
+    for (int y = 0; y < once.height(); ++y)
+        for (int x = 0; x + 1 < once.width(); ++x)
+            between += std::abs(once.constScanLine(y)[x + 1] - once.constScanLine(y)[x]) >= 64;
+    QVERIFY2(inside * 4 >= between, qPrintable(QStringLiteral("%1 crisp steps inside blocks, %2 in the 1x picture").arg(inside).arg(between)));
 }
 
 void TestCardArt::bmpIsUncompressed24BitAndDecodesToTheSamePixels_data()
@@ -280,10 +333,21 @@ void TestCardArt::bmpIsUncompressed24BitAndDecodesToTheSamePixels()
     QCOMPARE(decoded.convertToFormat(QImage::Format_RGB888), image.convertToFormat(QImage::Format_RGB888));
 }
 
-// The store the build wrote is what the program reads: p1.bmp to p100.bmp,
-// deflated, with one fixed date, each exactly the picture drawn here.
+// The store the build wrote is what the program reads: p1.bmp to p100.bmp
+// and the same cards twice the size, p1@2x.bmp to p100@2x.bmp, deflated, with
+// one fixed date, each exactly the picture drawn here.
+void TestCardArt::builtStoreHoldsTheHundredPicturesAsRendered_data()
+{
+    QTest::addColumn<QByteArray>("suffix");
+    QTest::addColumn<int>("scale");
+    QTest::addRow("1x: p1.bmp to p100.bmp") << QByteArray(".bmp") << 1;
+    QTest::addRow("2x: p1@2x.bmp to p100@2x.bmp") << QByteArray("@2x.bmp") << 2;
+}
+
 void TestCardArt::builtStoreHoldsTheHundredPicturesAsRendered()
 {
+    QFETCH(QByteArray, suffix);
+    QFETCH(int, scale);
     const QString resources = qEnvironmentVariable("TILLWISE_RESOURCES_DIR");
     if (resources.isEmpty())
         TILLWISE_SKIP_OR_FAIL_UNDER_CI("TILLWISE_RESOURCES_DIR is not set: run this test through ctest, which points it at the build's store");
@@ -293,11 +357,11 @@ void TestCardArt::builtStoreHoldsTheHundredPicturesAsRendered()
     int error = 0;
     std::unique_ptr<zip_t, ZipCloser> store(zip_open(QFile::encodeName(storePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
     QVERIFY2(store, qPrintable(QStringLiteral("libzip error %1").arg(error)));
-    QCOMPARE(zip_get_num_entries(store.get(), 0), zip_int64_t(kCardEntryCount));
+    QCOMPARE(zip_get_num_entries(store.get(), 0), zip_int64_t(2 * kCardEntryCount));
 
     time_t firstStamp = 0;
     for (int entry = 1; entry <= kCardEntryCount; ++entry) {
-        const QByteArray name = "p" + QByteArray::number(entry) + ".bmp";
+        const QByteArray name = "p" + QByteArray::number(entry) + suffix;
         zip_stat_t info;
         zip_stat_init(&info);
         QVERIFY2(zip_stat(store.get(), name.constData(), 0, &info) == 0, name.constData());
@@ -308,7 +372,7 @@ void TestCardArt::builtStoreHoldsTheHundredPicturesAsRendered()
     }
 
     for (int entry : {1, 14, 64, 100}) {
-        const QByteArray name = "p" + QByteArray::number(entry) + ".bmp";
+        const QByteArray name = "p" + QByteArray::number(entry) + suffix;
         zip_file_t *file = zip_fopen(store.get(), name.constData(), 0);
         QVERIFY(file);
         QByteArray bytes;
@@ -319,7 +383,7 @@ void TestCardArt::builtStoreHoldsTheHundredPicturesAsRendered()
             bytes.append(buffer, static_cast<qsizetype>(got));
         zip_fclose(file);
         QCOMPARE(got, zip_int64_t(0));
-        QVERIFY2(bytes == encodeBmp24(renderCard(entry)), name.constData());
+        QVERIFY2(bytes == encodeBmp24(renderCard(entry, scale)), name.constData());
     }
 }
 
