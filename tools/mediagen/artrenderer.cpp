@@ -20,15 +20,18 @@ constexpr QRectF AboutTaglineRect { 198.0, 29.0, 152.0, 24.0 };
 
 // Opaque pictures start white, the background of every window that shows
 // them; the others start transparent so they sit on whatever is behind.
+// Drawing happens in layout units, scaled to the picture's pixels.
 template<typename Draw>
-QImage paint(QSize size, bool transparent, Draw draw)
+QImage paint(QSize size, int scale, bool transparent, Draw draw)
 {
-    QImage image(size, transparent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    QImage image(size * scale, transparent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     image.fill(transparent ? Qt::transparent : Qt::white);
     bool drawn = false;
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
+        if (scale != 1)
+            painter.scale(scale, scale);
         drawn = draw(painter);
     }
     return drawn ? image : QImage();
@@ -87,8 +90,9 @@ void paintGuillocheStrip(QPainter &painter, QSize size)
 
 } // namespace
 
-ArtRenderer::ArtRenderer(const QString &artDir)
+ArtRenderer::ArtRenderer(const QString &artDir, int scale)
     : m_artDir(artDir)
+    , m_scale(scale)
 {
 }
 
@@ -116,7 +120,7 @@ bool ArtRenderer::paintSvg(QPainter &painter, const QString &fileName, const QRe
 
 QImage ArtRenderer::titleScreen()
 {
-    return paint(TitleScreenSize, false, [this](QPainter &painter) {
+    return paint(TitleScreenSize, m_scale, false, [this](QPainter &painter) {
         return paintSvg(painter, QStringLiteral("titleScreen.svg"), QRectF(QPointF(0, 0), TitleScreenSize))
             && paintSvg(painter, QStringLiteral("wordmark.svg"), TitleWordmarkRect);
     });
@@ -124,7 +128,7 @@ QImage ArtRenderer::titleScreen()
 
 QImage ArtRenderer::leftColumn()
 {
-    return paint(ColumnSize, true, [this](QPainter &painter) {
+    return paint(ColumnSize, m_scale, true, [this](QPainter &painter) {
         return paintSvg(painter, QStringLiteral("column.svg"), QRectF(QPointF(0, 0), ColumnSize));
     });
 }
@@ -139,7 +143,7 @@ QImage ArtRenderer::rightColumn()
 
 QImage ArtRenderer::aboutTitle()
 {
-    return paint(AboutTitleSize, false, [this](QPainter &painter) {
+    return paint(AboutTitleSize, m_scale, false, [this](QPainter &painter) {
         return paintSvg(painter, QStringLiteral("aboutTitle.svg"), QRectF(QPointF(0, 0), AboutTitleSize))
             && paintSvg(painter, QStringLiteral("wordmark.svg"), AboutWordmarkRect)
             && paintSvg(painter, QStringLiteral("tagline.svg"), AboutTaglineRect);
@@ -148,21 +152,21 @@ QImage ArtRenderer::aboutTitle()
 
 QImage ArtRenderer::listenIcon()
 {
-    return paint(ListenIconSize, false, [this](QPainter &painter) {
+    return paint(ListenIconSize, m_scale, false, [this](QPainter &painter) {
         return paintSvg(painter, QStringLiteral("listenButton.svg"), QRectF(QPointF(0, 0), ListenIconSize));
     });
 }
 
 QImage ArtRenderer::awardStar()
 {
-    return paint(AwardStarSize, true, [this](QPainter &painter) {
+    return paint(AwardStarSize, m_scale, true, [this](QPainter &painter) {
         return paintSvg(painter, QStringLiteral("awardStar.svg"), QRectF(QPointF(0, 0), AwardStarSize));
     });
 }
 
 QImage ArtRenderer::topOfDollar() const
 {
-    return paint(TopOfDollarSize, false, [](QPainter &painter) {
+    return paint(TopOfDollarSize, m_scale, false, [](QPainter &painter) {
         paintGuillocheStrip(painter, TopOfDollarSize);
         return true;
     });

@@ -10,6 +10,9 @@ class QRectF;
 // Draws the pictures of the resource folder: most from the SVG sources in the
 // art folder, the banknote strip in code because it is pure geometry. A
 // picture that cannot be drawn comes back null, with errorString() saying why.
+// The sizes below are layout sizes; a renderer of scale 2 draws every picture
+// natively on twice as many pixels each way, for high-resolution screens and
+// printing.
 class ArtRenderer
 {
 public:
@@ -20,7 +23,7 @@ public:
     static constexpr QSize ListenIconSize { 32, 32 };
     static constexpr QSize AwardStarSize { 180, 180 };
 
-    explicit ArtRenderer(const QString &artDir);
+    explicit ArtRenderer(const QString &artDir, int scale = 1);
 
     QImage titleScreen();
     QImage leftColumn();
@@ -37,5 +40,6 @@ private:
     bool paintSvg(QPainter &painter, const QString &fileName, const QRectF &target);
 
     QString m_artDir;
+    int m_scale;
     QString m_error;
 };

@@ -69,7 +69,15 @@ QStringList MediaGenerator::pictureFileNames()
     QStringList names;
     for (const Picture &picture : pictures())
         names << QString::fromLatin1(picture.fileName);
+    for (const Picture &picture : pictures())
+        names << twiceSizeName(QString::fromLatin1(picture.fileName));
     return names;
+}
+
+QString MediaGenerator::twiceSizeName(const QString &fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? fileName + QStringLiteral("@2x") : fileName.left(dot) + QStringLiteral("@2x") + fileName.mid(dot);
 }
 
 QStringList MediaGenerator::soundFileNames()
@@ -91,9 +99,19 @@ bool MediaGenerator::generate()
 
 bool MediaGenerator::writePictures()
 {
-    ArtRenderer art(m_artDir);
+    for (int scale : {1, 2}) {
+        if (!writePictures(scale))
+            return false;
+    }
+    return true;
+}
+
+bool MediaGenerator::writePictures(int scale)
+{
+    ArtRenderer art(m_artDir, scale);
     for (const Picture &picture : pictures()) {
-        const QString path = QDir(m_outDir).filePath(QString::fromLatin1(picture.fileName));
+        const QString name = QString::fromLatin1(picture.fileName);
+        const QString path = QDir(m_outDir).filePath(scale == 1 ? name : twiceSizeName(name));
         const QImage image = picture.draw(art);
         if (image.isNull()) {
             m_error = QStringLiteral("cannot draw %1: %2").arg(path, art.errorString());

@@ -15,11 +15,15 @@ public:
     bool generate();
     QString errorString() const;
 
+    // Every picture under its classic name, then the same pictures drawn at
+    // twice the size under the same names with "@2x" before the suffix.
     static QStringList pictureFileNames();
+    static QString twiceSizeName(const QString &fileName);
     static QStringList soundFileNames();
 
 private:
     bool writePictures();
+    bool writePictures(int scale);
     bool writeSounds();
 
     QString m_artDir;

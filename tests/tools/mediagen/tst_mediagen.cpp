@@ -262,6 +262,28 @@ void TestMediaGen::pictureHasItsSizeAndIsNotBlank()
     QCOMPARE(image.size(), size);
     // Anti-aliased art has many shades; a failed render has one or two.
     QCOMPARE_GT(distinctColours(image), 16);
+
+    // The same picture for sharp screens and printing: drawn on twice the
+    // pixels, it shrinks back to the 1x picture, give or take the edges'
+    // shading (most in the banknote border's hairlines, about 7 levels).
+    ArtRenderer twiceArt(ArtDir, 2);
+    const QImage twice = draw(twiceArt);
+    QVERIFY2(!twice.isNull(), qPrintable(twiceArt.errorString()));
+    QCOMPARE(twice.size(), size * 2);
+    const QImage shrunk = twice.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                              .convertToFormat(QImage::Format_ARGB32);
+    const QImage once = image.convertToFormat(QImage::Format_ARGB32);
+    qint64 difference = 0;
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const QRgb a = once.pixel(x, y);
+            const QRgb b = shrunk.pixel(x, y);
+            difference += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b))
+                          + std::abs(qAlpha(a) - qAlpha(b));
+        }
+    }
+    const double mean = double(difference) / (4.0 * size.width() * size.height());
+    QVERIFY2(mean < 12.0, qPrintable(QStringLiteral("mean difference %1 per channel").arg(mean)));
 }
 
 void TestMediaGen::pictureIsTheSameOnEveryRender_data()
@@ -343,7 +365,8 @@ void TestMediaGen::generatorWritesEveryFileUnderItsFixedName()
 
     const QStringList pictures = MediaGenerator::pictureFileNames();
     const QStringList sounds = MediaGenerator::soundFileNames();
-    QCOMPARE(pictures.size(), 7);
+    // Seven pictures, each also drawn at twice the size under "@2x" names.
+    QCOMPARE(pictures.size(), 14);
     QCOMPARE(sounds.size(), 5);
 
     // The program opens pictures by path and lets Qt recognise the format.
@@ -353,6 +376,9 @@ void TestMediaGen::generatorWritesEveryFileUnderItsFixedName()
     }
     QCOMPARE(QImage(out.filePath(QStringLiteral("titleScreen.pict"))).size(), QSize(675, 155));
     QCOMPARE(QImage(out.filePath(QStringLiteral("pAwardStarPrint.pict"))).size(), QSize(180, 180));
+    QCOMPARE(QImage(out.filePath(QStringLiteral("titleScreen@2x.pict"))).size(), QSize(1350, 310));
+    QCOMPARE(QImage(out.filePath(QStringLiteral("pAwardStarPrint@2x.pict"))).size(), QSize(360, 360));
+    QCOMPARE(QImage(out.filePath(QStringLiteral("LColumn50x200@2x.pict"))).size(), QSize(100, 400));
 
     for (const QString &name : sounds) {
         QFile file(out.filePath(name));
@@ -376,6 +402,13 @@ void TestMediaGen::listenIconIsWrittenAsATwentyFourBitBmp()
     QVERIFY(bmp.startsWith("BM"));
     QCOMPARE(le16(bmp, 28), quint16(24));
     QCOMPARE(QImage::fromData(bmp, "BMP").size(), QSize(32, 32));
+
+    QFile twice(out.filePath(QStringLiteral("pListenButton_th1@2x.bmp")));
+    QVERIFY(twice.open(QIODevice::ReadOnly));
+    const QByteArray twiceBmp = twice.readAll();
+    QVERIFY(twiceBmp.startsWith("BM"));
+    QCOMPARE(le16(twiceBmp, 28), quint16(24));
+    QCOMPARE(QImage::fromData(twiceBmp, "BMP").size(), QSize(64, 64));
 }
 
 void TestMediaGen::generatorFailsWhenTheArtFolderIsMissing()
