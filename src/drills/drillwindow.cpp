@@ -52,7 +52,7 @@ DrillWindow::DrillWindow(const DrillDesign &design)
         auto *listen = control<QAbstractButton>(m_roles.listenButton);
         const QImage icon = Media::pListenButton_th1();
         listen->setIcon(QPixmap::fromImage(icon));
-        listen->setIconSize(icon.size());
+        listen->setIconSize(icon.deviceIndependentSize().toSize()); // layout size, whatever the art's pixel ratio
         listen->setAccessibleName(QStringLiteral("Listen"));
         connect(listen, &QAbstractButton::clicked, this, &DrillWindow::BevelButton11_Action);
     }
