@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QtEndian>
 
 #include <zip.h>
@@ -74,6 +75,32 @@ QString cardEntryName(const QString &pictureName)
     return {};
 }
 
+QString twiceSizeName(const QString &fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? fileName + QStringLiteral("@2x") : fileName.left(dot) + QStringLiteral("@2x") + fileName.mid(dot);
+}
+
+qreal screenPixelRatio()
+{
+    return qGuiApp != nullptr ? qGuiApp->devicePixelRatio() : 1.0;
+}
+
+QImage atPixelRatio(const QImage &twiceSize, qreal ratio)
+{
+    if (twiceSize.isNull())
+        return twiceSize;
+    QImage fitted = twiceSize;
+    if (ratio < 2.0) {
+        const QSize device(qRound(twiceSize.width() / 2.0 * ratio), qRound(twiceSize.height() / 2.0 * ratio));
+        fitted = twiceSize.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        fitted.setDevicePixelRatio(ratio);
+    } else {
+        fitted.setDevicePixelRatio(2.0);
+    }
+    return fitted;
+}
+
 QString cardStorePath()
 {
     const QString folder = services().files->packageFolder();
@@ -121,7 +148,14 @@ QImage decodeBmp(const QByteArray &bytes)
 
 QImage mMacLoadPicture(const QString &pictureName)
 {
-    const QByteArray entry = cardEntryName(pictureName).toUtf8();
+    return loadCardPicture(pictureName, screenPixelRatio());
+}
+
+QImage loadCardPicture(const QString &pictureName, qreal devicePixelRatio)
+{
+    const QString entryName = cardEntryName(pictureName);
+    const QByteArray entry = entryName.toUtf8();
+    const bool sharp = devicePixelRatio > 1.0 && !entryName.isEmpty();
 
     const QString path = cardStorePath();
     if (path.isEmpty() || !QFileInfo::exists(path)) {
@@ -136,6 +170,13 @@ QImage mMacLoadPicture(const QString &pictureName)
         return {};
     }
 
+    if (sharp) {
+        const QImage twice = decodeBmp(readEntry(archive.get(), twiceSizeName(entryName).toUtf8()));
+        if (!twice.isNull()) {
+            archive.reset();
+            return atPixelRatio(twice, devicePixelRatio);
+        }
+    }
     const QByteArray bytes = entry.isEmpty() ? QByteArray() : readEntry(archive.get(), entry);
     archive.reset();
     return decodeBmp(bytes);

@@ -11,6 +11,21 @@
 // maps to no entry (an empty name).
 QString cardEntryName(const QString &pictureName);
 
+// The same picture drawn at twice the size: "p1.bmp" becomes "p1@2x.bmp",
+// "titleScreen.pict" becomes "titleScreen@2x.pict".
+QString twiceSizeName(const QString &fileName);
+
+// Device pixels per layout pixel on the screens pictures are shown on: the
+// highest of them, so a picture is sharp on the best screen; 1 where there is
+// no screen (no GUI application).
+qreal screenPixelRatio();
+
+// Fits a picture drawn at twice the size to a device pixel ratio above 1:
+// from 2 upwards it is used as it is, with ratio 2; below 2 it is scaled down
+// smoothly to the exact device size (never a 1x picture blown up). Either way
+// it keeps the layout size of its 1x picture.
+QImage atPixelRatio(const QImage &twiceSize, qreal ratio);
+
 // The store's fixed place, starting from the folder that holds the package.
 QString cardStorePath();
 
@@ -18,7 +33,13 @@ QString cardStorePath();
 // checksum is verified), closes the store and decodes the bytes. A missing or
 // unopenable store is fatal: the message is shown and the program quits. A
 // missing, damaged, oversized or undecodable entry gives a null picture.
+// At a screen pixel ratio of 1 this is the 1x entry; above 1 see
+// loadCardPicture.
 QImage mMacLoadPicture(const QString &pictureName);
+
+// As mMacLoadPicture, for a given device pixel ratio: above 1 the 2x entry,
+// fitted by atPixelRatio; if that entry cannot be read, the 1x one.
+QImage loadCardPicture(const QString &pictureName, qreal devicePixelRatio);
 
 // Decodes BMP bytes, refusing a file shorter than its own header says: Qt
 // would decode a truncated bitmap into a full-size picture of garbage rows.
@@ -27,7 +48,8 @@ QImage mMacLoadPicture(const QString &pictureName);
 // fit in the largest entry.
 QImage decodeBmp(const QByteArray &bytes);
 
-// A card picture (450 by 350 pixels, 24 bits) is about 460 KB. An entry far
+// A card picture (450 by 350 pixels, 24 bits) is about 460 KB, and 1.9 MB at
+// twice the size. An entry far
 // beyond that is damage, or a small store that inflates to gigabytes; it is
 // refused as a picture that cannot be loaded.
 inline constexpr qint64 kLargestCardEntryBytes = 8 * 1024 * 1024;

@@ -1,5 +1,6 @@
 #include "cards/media.h"
 
+#include "cards/cardpicturestore.h"
 #include "platform/regularfile.h"
 #include "platform/services.h"
 
@@ -43,7 +44,7 @@ QString resourcePath(const QString &fileName)
     return QDir(folder).filePath(fileName);
 }
 
-QImage picture(const QString &fileName)
+QImage pictureFile(const QString &fileName)
 {
     QImage &slot = cache().pictures[fileName];
     if (slot.isNull()) {
@@ -52,6 +53,27 @@ QImage picture(const QString &fileName)
             slot = QImage(path); // read by content: the pictures are PNG bytes under their classic names
     }
     return slot;
+}
+
+// The twice-size picture fitted to the ratio, kept per ratio; the 1x picture
+// if the twice-size file cannot be read.
+QImage picture(const QString &fileName, qreal ratio)
+{
+    if (ratio <= 1.0)
+        return pictureFile(fileName);
+    QImage &slot = cache().pictures[fileName + QLatin1Char(' ') + QString::number(ratio)];
+    if (slot.isNull()) {
+        const QImage twice = pictureFile(twiceSizeName(fileName));
+        if (twice.isNull())
+            return pictureFile(fileName);
+        slot = atPixelRatio(twice, ratio);
+    }
+    return slot;
+}
+
+QImage picture(const QString &fileName)
+{
+    return picture(fileName, screenPixelRatio());
 }
 
 std::shared_ptr<Sound> sound(const QString &fileName)
@@ -89,6 +111,8 @@ QImage aboutTitle() { return picture(QStringLiteral("aboutTitle.pict")); }
 QImage topOfDollar() { return picture(QStringLiteral("topOfDollar.pict")); }
 QImage pListenButton_th1() { return picture(QStringLiteral("pListenButton_th1.bmp")); }
 QImage pAwardStarPrint() { return picture(QStringLiteral("pAwardStarPrint.pict")); }
+QImage aboutTitleAt2x() { return picture(QStringLiteral("aboutTitle.pict"), 2.0); }
+QImage pAwardStarPrintAt2x() { return picture(QStringLiteral("pAwardStarPrint.pict"), 2.0); }
 
 std::shared_ptr<Sound> CorrectAnswer() { return sound(QStringLiteral("CorrectAnswer.wav")); }
 std::shared_ptr<Sound> WrongAnswer() { return sound(QStringLiteral("WrongAnswer.wav")); }

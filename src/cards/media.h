@@ -12,6 +12,9 @@
 // it for the rest of the run, so every caller shares one object:
 // - a picture that failed to load is tried again on the next call;
 // - a sound or a help text is tried once, and keeps that result for good.
+// On a screen with more than one device pixel per layout pixel a picture
+// comes from its twice-size file, fitted to that ratio (see atPixelRatio in
+// cardpicturestore.h), so it keeps its layout size and stays sharp.
 namespace Media {
 
 inline constexpr qint64 kLongestHelpTextBytes = 1024 * 1024;
@@ -23,6 +26,11 @@ QImage aboutTitle();
 QImage topOfDollar();
 QImage pListenButton_th1();
 QImage pAwardStarPrint();
+
+// The certificate's pictures for the printer, whose resolution is far above
+// any screen's: always the twice-size pictures, with device pixel ratio 2.
+QImage aboutTitleAt2x();
+QImage pAwardStarPrintAt2x();
 
 std::shared_ptr<Sound> CorrectAnswer();
 std::shared_ptr<Sound> WrongAnswer();

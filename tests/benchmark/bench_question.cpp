@@ -25,6 +25,14 @@ double medianMicroseconds(std::vector<qint64> nanoseconds)
     return double(nanoseconds[nanoseconds.size() / 2]) / 1000.0;
 }
 
+// The entry the screen's device pixel ratio picks: at 1 the ordinary one,
+// above (QT_SCALE_FACTOR=2 in the environment) the twice-size one.
+QString entryShown(int card)
+{
+    const QString entry = QStringLiteral("p%1.bmp").arg(card);
+    return screenPixelRatio() > 1.0 ? twiceSizeName(entry) : entry;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -61,8 +69,8 @@ int main(int argc, char *argv[])
         drill->continueStep();
         step.push_back(timer.nsecsElapsed());
 
-        const QByteArray left = readStoreEntry(store, QStringLiteral("p%1.bmp").arg(mGlobals.iCard1Num));
-        const QByteArray right = readStoreEntry(store, QStringLiteral("p%1.bmp").arg(mGlobals.iCard2Num));
+        const QByteArray left = readStoreEntry(store, entryShown(mGlobals.iCard1Num));
+        const QByteArray right = readStoreEntry(store, entryShown(mGlobals.iCard2Num));
         timer.start();
         const QImage a = QImage::fromData(left, "BMP");
         const QImage b = QImage::fromData(right, "BMP");
@@ -74,7 +82,7 @@ int main(int argc, char *argv[])
     }
     const double stepUs = medianMicroseconds(step);
     const double bareUs = medianMicroseconds(bare);
-    std::printf("drill: %s, %d questions\n", code, kQuestions);
+    std::printf("drill: %s, %d questions, device pixel ratio %g\n", code, kQuestions, screenPixelRatio());
     std::printf("median next question (draws, two pictures, question): %8.1f us\n", stepUs);
     std::printf("median bare decode of the same two pictures:           %8.1f us\n", bareUs);
     std::printf("ratio: %.2f (target: at most 8)\n", stepUs / bareUs);

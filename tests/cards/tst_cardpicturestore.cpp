@@ -117,16 +117,90 @@ private slots:
         QCOMPARE(cardEntryName(name), entry);
     }
 
+    void twiceSizeNamesPutTheMarkBeforeTheSuffix_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("twice");
+        QTest::addRow("first card") << "p1.bmp" << "p1@2x.bmp";
+        QTest::addRow("last card") << "p100.bmp" << "p100@2x.bmp";
+        QTest::addRow("a banner") << "titleScreen.pict" << "titleScreen@2x.pict";
+        QTest::addRow("the listen icon") << "pListenButton_th1.bmp" << "pListenButton_th1@2x.bmp";
+        QTest::addRow("no suffix") << "Picture" << "Picture@2x";
+    }
+
+    void twiceSizeNamesPutTheMarkBeforeTheSuffix()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, twice);
+        QCOMPARE(twiceSizeName(name), twice);
+    }
+
+    // A card is laid out at 450 x 350 on every screen; the picture has one
+    // pixel per device pixel up to twice that, the size of the sharpest art.
+    void everyEntryOfTheBuiltStoreDecodesToACardPicture_data()
+    {
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<QSize>("size");
+        QTest::addRow("ordinary screen") << 1.0 << QSize(450, 350);
+        QTest::addRow("one and a quarter") << 1.25 << QSize(563, 438);
+        QTest::addRow("one and a half") << 1.5 << QSize(675, 525);
+        QTest::addRow("two") << 2.0 << QSize(900, 700);
+        QTest::addRow("three: the sharpest art there is") << 3.0 << QSize(900, 700);
+    }
+
     void everyEntryOfTheBuiltStoreDecodesToACardPicture()
     {
+        QFETCH(double, ratio);
+        QFETCH(QSize, size);
         TestSession session;
         for (int n = 1; n <= 100; ++n) {
-            const QImage picture = mMacLoadPicture(QStringLiteral("Picture%1").arg(n));
+            const QImage picture = loadCardPicture(QStringLiteral("Picture%1").arg(n), ratio);
             QVERIFY2(!picture.isNull(), qPrintable(QString::number(n)));
-            QCOMPARE(picture.size(), QSize(450, 350));
+            QCOMPARE(picture.size(), size);
+            QCOMPARE(picture.devicePixelRatio(), qMin(ratio, 2.0));
         }
         QVERIFY(session.fakes.messageBox->shown.isEmpty());
         QCOMPARE(session.fakes.system->quitCount, 0);
+    }
+
+    // An ordinary screen reads exactly what it always read.
+    void anOrdinaryScreenLoadsTheFirstPictureOfTheEntry()
+    {
+        TestSession session;
+        QCOMPARE(screenPixelRatio(), 1.0);
+        const QImage picture = mMacLoadPicture(QStringLiteral("Picture7"));
+        QCOMPARE(picture.size(), QSize(450, 350));
+        QCOMPARE(picture.devicePixelRatio(), 1.0);
+    }
+
+    // A sharp screen whose twice-size entry is missing or damaged still shows
+    // the card, from its ordinary entry.
+    void aSharpScreenFallsBackToTheOrdinaryEntry_data()
+    {
+        QTest::addColumn<QString>("twice");
+        QTest::addRow("no twice-size entry") << "";
+        QTest::addRow("bytes that are no bitmap") << "garbage";
+        QTest::addRow("truncated bitmap") << "truncated";
+    }
+
+    void aSharpScreenFallsBackToTheOrdinaryEntry()
+    {
+        QFETCH(QString, twice);
+        TestSession session;
+        const QString store = session.resourcePath(QStringLiteral("TillwiseResources"));
+        QImage large(900, 700, QImage::Format_RGB888);
+        large.fill(QColor(40, 90, 60));
+        const QByteArray largeBytes = bmpBytes(large);
+        std::map<std::string, QByteArray> entries{{"p1.bmp", bmpBytes(QColor(40, 90, 60))}};
+        if (twice == QLatin1String("garbage"))
+            entries["p1@2x.bmp"] = QByteArray("this is not a picture at all").repeated(50);
+        else if (twice == QLatin1String("truncated"))
+            entries["p1@2x.bmp"] = largeBytes.left(largeBytes.size() / 2);
+        QVERIFY(writeStore(store, entries));
+        const QImage picture = loadCardPicture(QStringLiteral("Picture1"), 2.0);
+        QCOMPARE(picture.size(), QSize(450, 350));
+        QCOMPARE(picture.devicePixelRatio(), 1.0);
+        QVERIFY(session.fakes.messageBox->shown.isEmpty());
     }
 
     void theSameNameTwiceGivesTwoSeparateEqualPictures()

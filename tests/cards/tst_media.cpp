@@ -42,6 +42,38 @@ private slots:
         QCOMPARE(picture, QImage(session.resourcePath(file)));
     }
 
+    // The printer gets the twice-size art, laid out at the 1x picture's size.
+    void thePrintPicturesAreTheTwiceSizeArt_data()
+    {
+        QTest::addColumn<PictureAccessor>("accessor");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QSize>("layout");
+        QTest::addRow("About banner") << &Media::aboutTitleAt2x << "aboutTitle@2x.pict" << QSize(445, 72);
+        QTest::addRow("award star") << &Media::pAwardStarPrintAt2x << "pAwardStarPrint@2x.pict" << QSize(180, 180);
+    }
+
+    void thePrintPicturesAreTheTwiceSizeArt()
+    {
+        QFETCH(PictureAccessor, accessor);
+        QFETCH(QString, file);
+        QFETCH(QSize, layout);
+        TestSession session;
+        const QImage picture = accessor();
+        QCOMPARE(picture.size(), layout * 2);
+        QCOMPARE(picture.devicePixelRatio(), 2.0);
+        QCOMPARE(picture.deviceIndependentSize(), QSizeF(layout));
+        QCOMPARE(picture, QImage(session.resourcePath(file)));
+    }
+
+    void aMissingTwiceSizePicturePrintsTheOrdinaryOne()
+    {
+        TestSession session;
+        session.hideResource(QStringLiteral("aboutTitle@2x.pict"));
+        const QImage picture = Media::aboutTitleAt2x();
+        QCOMPARE(picture.size(), QSize(445, 72));
+        QCOMPARE(picture.devicePixelRatio(), 1.0);
+    }
+
     void aLoadedPictureIsSharedAndItsFileReadOnce()
     {
         TestSession session;
