@@ -15,13 +15,15 @@ QString certificateFooter()
     return QLatin1String(ProductInfo::kName) + QStringLiteral("    ") + QString::fromUtf8(ProductInfo::kCertificateMakerLine);
 }
 
+// A printer resolves far finer than a screen: the pictures come from the
+// twice-size art and keep their layout size in points.
 void paintCertificate(PageSurface &page, const RoundTexts &texts, bool perfectRound)
 {
-    page.drawPicture(QPointF(90, 100), Media::aboutTitle());
+    page.drawPicture(QPointF(90, 100), Media::aboutTitleAt2x());
     page.setTextStyle(QStringLiteral("Arial"), 18, Qt::black);
     page.drawText(QPointF(100, 200), certificateTextBlock(texts));
     if (perfectRound)
-        page.drawPicture(QPointF(50, 425), Media::pAwardStarPrint());
+        page.drawPicture(QPointF(50, 425), Media::pAwardStarPrintAt2x());
     page.setTextStyle(QStringLiteral("Arial"), 10, Qt::black);
     page.drawText(QPointF(100, 700), certificateFooter());
 }

@@ -56,6 +56,23 @@ int imagesIn(const QString &pdf)
     return images;
 }
 
+// Each picture's pixel size and its resolution on the page ("890x144 at 144
+// ppi"), transparency masks left out.
+QStringList imageSizesIn(const QString &pdf)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    if (!tool.waitForFinished(30000))
+        return {};
+    QStringList sizes;
+    for (const QString &line : QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QStringList fields = line.simplified().split(QLatin1Char(' '));
+        if (fields.size() > 13 && fields[2] == QLatin1String("image"))
+            sizes << QStringLiteral("%1x%2 at %3 ppi").arg(fields[3], fields[4], fields[12]);
+    }
+    return sizes;
+}
+
 } // namespace
 
 class CertificateTest : public QObject
@@ -88,12 +105,15 @@ private slots:
         QCOMPARE(session.fakes.printing->printedPages.size(), 1);
         const QList<PageOperation> &page = session.fakes.printing->printedPages.first();
         QList<PageOperation> expected{
-            {PageOperation::Picture, QPointF(90, 100), {}, 0, Media::aboutTitle().size()},
+            // The pictures come at twice their size in points, for the
+            // printer's fine dots: the banner is 445 x 72 points, the star
+            // 180 x 180.
+            {PageOperation::Picture, QPointF(90, 100), {}, 0, QSize(890, 144)},
             {PageOperation::TextStyle, {}, QStringLiteral("Arial"), 18, {}},
             {PageOperation::Text, QPointF(100, 200), certificateTextBlock(roundTexts(perfect)), 0, {}},
         };
         if (perfect)
-            expected.append({PageOperation::Picture, QPointF(50, 425), {}, 0, Media::pAwardStarPrint().size()});
+            expected.append({PageOperation::Picture, QPointF(50, 425), {}, 0, QSize(360, 360)});
         expected.append({PageOperation::TextStyle, {}, QStringLiteral("Arial"), 10, {}});
         expected.append({PageOperation::Text, QPointF(100, 700), certificateFooter(), 0, {}});
         QCOMPARE(page.size(), expected.size());
@@ -164,8 +184,16 @@ private slots:
         const Word footer = find(QStringLiteral("Tillwise"));
         QVERIFY(qAbs(footer.xMin - (margin + 100)) < 1.5);
         QVERIFY2(baselineNear(footer, margin + 700, 10), qPrintable(QString::number(footer.yMax)));
-        if (!QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty())
+        if (!QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty()) {
             QCOMPARE(imagesIn(pdf), perfect ? 2 : 1);
+            // The banner (445 x 72 points) and the star (180 x 180) carry
+            // two pixels per point, 144 per inch, so the printer's fine dots
+            // show sharp art; the page layout in points is unchanged.
+            QStringList expected{QStringLiteral("890x144 at 144 ppi")};
+            if (perfect)
+                expected << QStringLiteral("360x360 at 144 ppi");
+            QCOMPARE(imageSizesIn(pdf), expected);
+        }
     }
 };
 

@@ -136,8 +136,12 @@ QImage onPaper(const QImage &picture)
 {
     QImage paper(picture.size(), QImage::Format_RGB32);
     paper.fill(Qt::white);
-    QPainter(&paper).drawImage(0, 0, picture);
-    const QSize rendered(px(picture.width()), px(picture.height())); // drawn one pixel a point
+    QImage pixels = picture;
+    pixels.setDevicePixelRatio(1.0);
+    QPainter(&paper).drawImage(0, 0, pixels);
+    // Drawn at its layout size, one unit a point, however many pixels it has.
+    const QSizeF points = picture.deviceIndependentSize();
+    const QSize rendered(px(points.width()), px(points.height()));
     return paper.scaled(rendered, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
         .convertToFormat(QImage::Format_Grayscale8);
 }
@@ -443,7 +447,7 @@ private slots:
         const int tolerance = px(kPositionTolerancePt);
 
         // The banner, where the certificate puts it.
-        const QString bannerProblem = pictureProblem(page, onPaper(Media::aboutTitle()), at(90, 100), tolerance);
+        const QString bannerProblem = pictureProblem(page, onPaper(Media::aboutTitleAt2x()), at(90, 100), tolerance);
         QVERIFY2(bannerProblem.isEmpty(), qPrintable(bannerProblem));
 
         // The name and, after an empty line, the score line, at x 100 with
@@ -472,7 +476,7 @@ private slots:
         QCOMPARE(inkIn(page, QRect(at(60, 330), at(540, 415))), 0);
 
         // The star, only for a perfect round.
-        const QImage star = onPaper(Media::pAwardStarPrint());
+        const QImage star = onPaper(Media::pAwardStarPrintAt2x());
         if (perfect) {
             const QString starProblem = pictureProblem(page, star, at(50, 425), tolerance);
             QVERIFY2(starProblem.isEmpty(), qPrintable(starProblem));
