@@ -3,6 +3,7 @@
 #include "app/menu.h"
 #include "app/windows.h"
 #include "cards/carddeck.h"
+#include "drills/drillaccessibility.h"
 #include "drills/drilllist.h"
 #include "cards/cardpicturestore.h"
 #include "cards/media.h"
@@ -37,6 +38,7 @@ DrillWindow::DrillWindow(const DrillDesign &design)
     m_scoreLabel = control<StaticText>("StaticText2");
     m_questionsLabel = control<StaticText>("StaticText3");
     m_correctAnswerLabel = control<StaticText>(m_roles.correctAnswerLabel);
+    announceWhenShown(m_correctAnswerLabel);
     m_okButton = control<QAbstractButton>(m_roles.okButton);
     for (const char *name : m_roles.canvases)
         control<Canvas>(name);
@@ -256,7 +258,9 @@ void DrillWindow::showCard(int canvasIndex, std::int32_t cardNumber)
     const QImage picture = mMacLoadPicture(QStringLiteral("Picture") + QString::number(cardNumber));
     if (isClosed())
         return;
-    control<Canvas>(m_roles.canvases[std::size_t(canvasIndex)])->setBackdrop(picture);
+    auto *canvas = control<Canvas>(m_roles.canvases[std::size_t(canvasIndex)]);
+    canvas->setBackdrop(picture);
+    describeCardOnCanvas(canvas, cardNumber);
 }
 
 void DrillWindow::showDrawnCard(std::int32_t deck)
