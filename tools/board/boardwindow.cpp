@@ -26,6 +26,7 @@
 #include <QTimer>
 
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -98,6 +99,7 @@ BoardWindow::BoardWindow(const QString &databasePath, PrintService &printing, QW
     setWindowTitle(tr("Tillwise Class Board"));
     buildControls();
     m_store.open(databasePath);
+    startWriter();
 
     m_storeTimer = new QTimer(this);
     m_storeTimer->setInterval(50);
@@ -126,6 +128,42 @@ BoardWindow::~BoardWindow()
         delete m_summaryThread;
     }
     storeQueued();
+    // The writer's connection is closed on the thread that opened it.
+    QMetaObject::invokeMethod(m_writerContext, [this] { m_writer->close(); }, Qt::BlockingQueuedConnection);
+    m_writerThread->quit();
+    m_writerThread->wait();
+}
+
+void BoardWindow::startWriter()
+{
+    m_writerThread = new QThread(this);
+    m_writerContext = new QObject;
+    m_writerContext->moveToThread(m_writerThread);
+    connect(m_writerThread, &QThread::finished, m_writerContext, &QObject::deleteLater);
+    m_writer = std::make_unique<ReportStore>(QStringLiteral("%1-writer").arg(quintptr(this)));
+    m_writerThread->start();
+    QMetaObject::invokeMethod(
+        m_writerContext, [this, source = m_store.source()] { m_writerOpen = m_writer->openWriter(source); },
+        Qt::BlockingQueuedConnection);
+}
+
+bool BoardWindow::bringsNewChoice(const QList<ReportStore::Incoming> &batch) const
+{
+    for (const ReportStore::Incoming &incoming : batch) {
+        if (!m_knownPupils.contains(incoming.report.name) || !m_knownDrills.contains(incoming.report.drill()))
+            return true;
+    }
+    return false;
+}
+
+void BoardWindow::batchStored(int added, bool newChoice)
+{
+    if (added > 0)
+        m_tableStale = true;
+    if (newChoice)
+        refreshChoices();
+    if (m_dropped > 0)
+        showStatus();
 }
 
 void BoardWindow::buildControls()
@@ -294,29 +332,50 @@ void BoardWindow::onReport(const QString &programId, const ScoreReport &report, 
 
 void BoardWindow::storeBatch()
 {
-    if (m_queue.isEmpty())
+    if (m_writing || m_queue.isEmpty())
         return;
     const qsizetype take = std::min<qsizetype>(m_queue.size(), kBatchPerTurn);
     const QList<ReportStore::Incoming> batch = m_queue.first(take);
     m_queue.remove(0, take);
-    if (m_store.add(batch) > 0)
-        m_tableStale = true;
-    bool newChoice = false;
-    for (const ReportStore::Incoming &incoming : batch) {
-        newChoice = newChoice || !m_knownPupils.contains(incoming.report.name)
-                    || !m_knownDrills.contains(incoming.report.drill());
+    const bool newChoice = bringsNewChoice(batch);
+    if (!m_writerOpen) {
+        batchStored(m_store.add(batch), newChoice);
+        return;
     }
-    if (newChoice)
-        refreshChoices();
-    if (m_dropped > 0)
-        showStatus();
+    // Adding waits for the disk now and then (a checkpoint of the log can
+    // take hundreds of milliseconds on a busy machine): the writer's thread
+    // waits, not the window. One batch at a time; the rest stays queued.
+    m_writing = true;
+    QMetaObject::invokeMethod(
+        m_writerContext,
+        [this, batch, newChoice] {
+            const int added = m_writer->add(batch);
+            QMetaObject::invokeMethod(
+                this,
+                [this, added, newChoice] {
+                    m_writing = false;
+                    batchStored(added, newChoice);
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
 }
 
 void BoardWindow::storeQueued()
 {
-    while (!m_queue.isEmpty())
-        storeBatch();
-    if (m_tableStale)
+    const bool wasWriting = m_writing;
+    const QList<ReportStore::Incoming> rest = std::exchange(m_queue, {});
+    const bool newChoice = bringsNewChoice(rest) || wasWriting;
+    int added = 0;
+    if (m_writerOpen) {
+        // Runs after the batch being written, if any.
+        QMetaObject::invokeMethod(m_writerContext, [this, &rest, &added] { added = m_writer->add(rest); },
+                                  Qt::BlockingQueuedConnection);
+    } else {
+        added = m_store.add(rest);
+    }
+    batchStored(added, newChoice);
+    if (m_tableStale || wasWriting)
         refreshTable();
 }
 
@@ -371,16 +430,24 @@ void BoardWindow::refreshTable()
     const ReportStore::Filter filter = currentFilter();
     const QList<ReportStore::Stored> rows = m_store.listed(filter, currentOrder(), kShownRows);
     const qint64 total = m_store.count(filter);
+    // Filled silently and announced once: a row at a time, the view would
+    // lay itself out again for each of the thousand.
     m_reportsModel->removeRows(0, m_reportsModel->rowCount());
-    for (const ReportStore::Stored &row : rows) {
-        m_reportsModel->appendRow({
-            cell(row.received.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), row.received.toMSecsSinceEpoch()),
-            cell(VisibleText::of(row.computer, 40)),
-            cell(VisibleText::of(row.name, 40), row.name),
-            cell(VisibleText::of(row.drill, 80), row.drill),
-            cell(QStringLiteral("%1 of %2").arg(row.score).arg(row.outOf), double(row.score) / row.outOf),
-        });
+    m_reportsModel->setRowCount(int(rows.size()));
+    {
+        const QSignalBlocker quiet(m_reportsModel);
+        for (int r = 0; r < rows.size(); ++r) {
+            const ReportStore::Stored &row = rows[r];
+            m_reportsModel->setItem(r, 0, cell(row.received.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+            m_reportsModel->setItem(r, 1, cell(VisibleText::of(row.computer, 40)));
+            m_reportsModel->setItem(r, 2, cell(VisibleText::of(row.name, 40)));
+            m_reportsModel->setItem(r, 3, cell(VisibleText::of(row.drill, 80)));
+            m_reportsModel->setItem(r, 4, cell(QStringLiteral("%1 of %2").arg(row.score).arg(row.outOf)));
+        }
     }
+    if (!rows.isEmpty())
+        emit m_reportsModel->dataChanged(m_reportsModel->index(0, 0),
+                                         m_reportsModel->index(int(rows.size()) - 1, m_reportsModel->columnCount() - 1));
     const ReportStore::Order order = currentOrder();
     const bool newestFirst = order.column == ReportStore::Column::Received && !order.ascending;
     if (total <= rows.size())
@@ -443,7 +510,8 @@ void BoardWindow::printSummary()
 {
     if (m_summaryThread)
         return;
-    storeQueued();
+    // What is still queued (a fraction of a second's reports) is left to
+    // the writer: storing a flood's queue first would hold the window.
     ReportStore::Filter filter = currentFilter();
     filter.pupil.clear();
     filter.drill.clear();

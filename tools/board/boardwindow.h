@@ -28,7 +28,7 @@ class QTimer;
 // program's print service.
 //
 // Reports arrive faster than a window can redraw: they are queued and stored
-// in batches by a timer, and the table is read back from the database at most
+// in batches by a timer, on a thread of their own, and the table is read back from the database at most
 // a few times a second, never more than kShownRows rows, so the window's
 // memory follows what it shows and not the size of the database. Clicking a
 // column's title sorts in the database, over every report, and shows the
@@ -39,7 +39,7 @@ class BoardWindow : public QMainWindow
 
 public:
     static constexpr int kShownRows = 1000;
-    static constexpr int kBatchPerTurn = 100;
+    static constexpr int kBatchPerTurn = 2000;
     static constexpr qsizetype kLongestQueue = 20'000;
 
     BoardWindow(const QString &databasePath, PrintService &printing, QWidget *parent = nullptr);
@@ -72,7 +72,10 @@ private:
     void startReceivers();
     void onReport(const QString &programId, const ScoreReport &report, const QString &computer,
                   const QDateTime &received);
+    void startWriter();
     void storeBatch();
+    bool bringsNewChoice(const QList<ReportStore::Incoming> &batch) const;
+    void batchStored(int added, bool newChoice);
     void refreshTable();
     void refreshChoices();
     void refreshPupilView();
@@ -112,4 +115,11 @@ private:
     QTimer *m_storeTimer = nullptr;
     QTimer *m_refreshTimer = nullptr;
     QThread *m_summaryThread = nullptr;
+    // Reports are added on a thread of their own, over a connection of its
+    // own; the window's connection only reads.
+    QThread *m_writerThread = nullptr;
+    QObject *m_writerContext = nullptr;
+    std::unique_ptr<ReportStore> m_writer;
+    bool m_writerOpen = false;
+    bool m_writing = false;
 };

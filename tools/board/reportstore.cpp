@@ -41,11 +41,17 @@ constexpr const char *kSchema[] = {
     "CREATE INDEX reports_by_pupil ON reports(name, drill, received_ms)",
 };
 
-// The table can be sorted by any column over every report kept; with an
-// index in that order the first rows are read without sorting them all.
-// (Made on opening, so files from before have them too. The pupil's name
-// is served by reports_by_pupil, which needs only a short sort per name.)
+// Made on opening, so files from before have them too.
 constexpr const char *kOrderIndexes[] = {
+    // The check for a report heard twice looks among one computer's reports
+    // of one pupil, not all of that computer's: a computer that sends
+    // thousands a second (or a classroom behind one address) would make
+    // every report compare itself with thousands.
+    "CREATE INDEX IF NOT EXISTS reports_by_sender ON reports(computer, name, received_ms)",
+    // The table can be sorted by any column over every report kept; with an
+    // index in that order the first rows are read without sorting them all.
+    // (The pupil's name is served by reports_by_pupil, which needs only a
+    // short sort per name.)
     "CREATE INDEX IF NOT EXISTS reports_by_drill ON reports(drill, received_ms)",
     "CREATE INDEX IF NOT EXISTS reports_by_share ON reports(score * 1.0 / out_of, received_ms)",
 };
@@ -154,13 +160,31 @@ ReportStore::Source ReportStore::source() const
 
 bool ReportStore::openReader(const Source &source)
 {
+    return openAnother(source, false);
+}
+
+bool ReportStore::openWriter(const Source &source)
+{
+    return openAnother(source, true);
+}
+
+bool ReportStore::openAnother(const Source &source, bool writing)
+{
     close();
     QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     database.setDatabaseName(source.databaseName);
-    database.setConnectOptions(source.connectOptions);
+    // The other connections only read, and readers never hold up a writer
+    // in the write-ahead log; a checkpoint may, briefly.
+    database.setConnectOptions(source.connectOptions + QStringLiteral(";QSQLITE_BUSY_TIMEOUT=5000"));
     if (!database.open())
         return false;
     QSqlQuery query(database);
+    // Each report adds to indexes spread over the whole file: with the pages
+    // of a large file in memory (32 MB here), a batch rewrites them without
+    // reading them back first.
+    if (writing)
+        return query.exec(QStringLiteral("PRAGMA synchronous = NORMAL"))
+               && query.exec(QStringLiteral("PRAGMA cache_size = -32768"));
     // In a shared in-memory database a reader would otherwise lock the
     // tables the board writes to; it may see a batch half written instead.
     if (source.sharedMemory && !query.exec(QStringLiteral("PRAGMA read_uncommitted = 1")))
@@ -276,6 +300,8 @@ void ReportStore::openInMemory()
                     .arg(made.fetchAndAddRelaxed(1)),
                 QStringLiteral("QSQLITE_OPEN_URI"), true};
     tryOpen(m_source);
+    // This connection reads while another adds (see openWriter).
+    QSqlQuery(QSqlDatabase::database(m_connection, false)).exec(QStringLiteral("PRAGMA read_uncommitted = 1"));
     m_keeping = false;
 }
 
@@ -338,7 +364,7 @@ int ReportStore::add(const QList<Incoming> &reports)
     insert.prepare(QStringLiteral("INSERT INTO reports (received_ms, computer, program_id, name, version, score, "
                                   "out_of, practice, drill, date, time, report_text) "
                                   "SELECT ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ? WHERE NOT EXISTS (SELECT 1 FROM reports "
-                                  "WHERE computer = ? AND received_ms BETWEEN ? AND ? AND report_text = ?)"));
+                                  "WHERE computer = ? AND name = ? AND received_ms BETWEEN ? AND ? AND report_text = ?)"));
     int added = 0;
     for (const Incoming &incoming : reports) {
         const qint64 at = incoming.received.toMSecsSinceEpoch();
@@ -347,7 +373,8 @@ int ReportStore::add(const QList<Incoming> &reports)
              {QVariant(at), QVariant(incoming.computer), QVariant(incoming.programId), QVariant(report.name),
               QVariant(report.version), QVariant(report.score), QVariant(report.outOf), QVariant(report.practice),
               QVariant(report.drill()), QVariant(report.date), QVariant(report.time), QVariant(report.text),
-              QVariant(incoming.computer), QVariant(at - kDuplicateWindowMs), QVariant(at + kDuplicateWindowMs),
+              QVariant(incoming.computer), QVariant(report.name), QVariant(at - kDuplicateWindowMs),
+              QVariant(at + kDuplicateWindowMs),
               QVariant(report.text)})
             insert.addBindValue(value);
         if (!insert.exec()) {

@@ -113,9 +113,11 @@ public:
     static QString defaultPath();
 
     Opened open(const QString &path);
-    // Opens a second connection to the reports of an open store, for reading
-    // on the calling thread; false if it cannot be opened.
+    // Opens a second connection to the reports of an open store, for use on
+    // the calling thread: one that only reads, or the one that adds while
+    // the store's own connection reads. False if it cannot be opened.
     bool openReader(const Source &source);
+    bool openWriter(const Source &source);
     Source source() const;
     void close();
     bool isKeeping() const { return m_keeping; }
@@ -142,6 +144,7 @@ private:
     void closeConnection();
     bool setAside(const QString &path);
     void openInMemory();
+    bool openAnother(const Source &source, bool writing);
 
     QString m_connection;
     QString m_path;
