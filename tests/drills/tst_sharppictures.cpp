@@ -78,8 +78,8 @@ void addCardRows()
     QTest::addColumn<int>("card");
     QTest::addRow("Identify Coins, card 17: every kind of coin")
         << QByteArray(ExerciseCode::IDCurrencyAll) << 17 << 0 << QByteArray("canvasCountCoins") << 17;
-    QTest::addRow("Identify Coins, card 14: eleven pennies")
-        << QByteArray(ExerciseCode::IDCurrencyAll) << 14 << 0 << QByteArray("canvasCountCoins") << 14;
+    QTest::addRow("Identify Coins, card 47")
+        << QByteArray(ExerciseCode::IDCurrencyAll) << 47 << 0 << QByteArray("canvasCountCoins") << 47;
     // The two-card drill draws until the pair suits its question; 0 stands
     // for whichever card it shows.
     QTest::addRow("Add Money, the left card")
