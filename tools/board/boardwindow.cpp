@@ -244,6 +244,10 @@ void BoardWindow::buildControls()
     connect(dateFrom, &QDateEdit::dateChanged, this, refilter);
     connect(dateTo, &QDateEdit::dateChanged, this, refilter);
     connect(comboPupilView, &QComboBox::currentIndexChanged, this, [this] { refreshPupilView(); });
+    connect(tabsBoard, &QTabWidget::currentChanged, this, [this] {
+        if (m_pupilViewStale && tabsBoard->currentWidget() == tablePupil->parentWidget())
+            refreshPupilView();
+    });
 
     QMenu *fileMenu = menuBar()->addMenu(tr("&File"));
     actionExportCsv = fileMenu->addAction(tr("&Export Selection as CSV..."), this, &BoardWindow::askForCsvFile);
@@ -431,18 +435,27 @@ void BoardWindow::refreshTable()
     const QList<ReportStore::Stored> rows = m_store.listed(filter, currentOrder(), kShownRows);
     const qint64 total = m_store.count(filter);
     // Filled silently and announced once: a row at a time, the view would
-    // lay itself out again for each of the thousand.
-    m_reportsModel->removeRows(0, m_reportsModel->rowCount());
-    m_reportsModel->setRowCount(int(rows.size()));
+    // lay itself out again for each of the thousand. While reports pour in
+    // the table stays full, and its cells take the new texts in place.
+    if (m_reportsModel->rowCount() != rows.size()) {
+        m_reportsModel->removeRows(0, m_reportsModel->rowCount());
+        m_reportsModel->setRowCount(int(rows.size()));
+    }
     {
         const QSignalBlocker quiet(m_reportsModel);
+        const auto put = [this](int r, int c, const QString &text) {
+            if (QStandardItem *item = m_reportsModel->item(r, c))
+                item->setText(text);
+            else
+                m_reportsModel->setItem(r, c, cell(text));
+        };
         for (int r = 0; r < rows.size(); ++r) {
             const ReportStore::Stored &row = rows[r];
-            m_reportsModel->setItem(r, 0, cell(row.received.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
-            m_reportsModel->setItem(r, 1, cell(VisibleText::of(row.computer, 40)));
-            m_reportsModel->setItem(r, 2, cell(VisibleText::of(row.name, 40)));
-            m_reportsModel->setItem(r, 3, cell(VisibleText::of(row.drill, 80)));
-            m_reportsModel->setItem(r, 4, cell(QStringLiteral("%1 of %2").arg(row.score).arg(row.outOf)));
+            put(r, 0, row.received.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+            put(r, 1, VisibleText::of(row.computer, 40));
+            put(r, 2, VisibleText::of(row.name, 40));
+            put(r, 3, VisibleText::of(row.drill, 80));
+            put(r, 4, QStringLiteral("%1 of %2").arg(row.score).arg(row.outOf));
         }
     }
     if (!rows.isEmpty())
@@ -456,13 +469,15 @@ void BoardWindow::refreshTable()
         labelShown->setText(tr("Showing the newest %1 of %2 reports.").arg(rows.size()).arg(total));
     else
         labelShown->setText(tr("Showing the first %1 of %2 reports in this order.").arg(rows.size()).arg(total));
-    // The pupil's view follows what arrives too; one pupil's summary is a
-    // few milliseconds even in a large file.
-    refreshPupilView();
+    // The pupil's view follows what arrives too, once it is looked at.
+    m_pupilViewStale = true;
+    if (tabsBoard->currentWidget() == tablePupil->parentWidget())
+        refreshPupilView();
 }
 
 void BoardWindow::refreshPupilView()
 {
+    m_pupilViewStale = false;
     m_pupilModel->removeRows(0, m_pupilModel->rowCount());
     const QString pupil = comboPupilView->currentData().toString();
     if (pupil.isEmpty())

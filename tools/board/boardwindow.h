@@ -92,6 +92,7 @@ private:
     QList<ReportStore::Incoming> m_queue;
     qint64 m_dropped = 0;
     bool m_tableStale = false;
+    bool m_pupilViewStale = false;
     QSet<QString> m_knownPupils;
     QSet<QString> m_knownDrills;
 

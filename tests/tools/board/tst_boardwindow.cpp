@@ -24,6 +24,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QSettings>
+#include <QTabWidget>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -321,7 +322,9 @@ private slots:
         days->setChecked(true); // today only, by default
         QCOMPARE(column(table, 2).size(), 5);
 
-        // The pupil view: Ann's Add Money rounds 4, 6, 10, 10.
+        // The pupil view: Ann's Add Money rounds 4, 6, 10, 10, as the
+        // Pupils tab shows them once the teacher opens it.
+        board.findChild<QTabWidget *>(QStringLiteral("tabsBoard"))->setCurrentIndex(1);
         auto *pupilView = board.findChild<QComboBox *>(QStringLiteral("comboPupilView"));
         pupilView->setCurrentIndex(pupilView->findText(QStringLiteral("Ann")));
         const auto *perPupil = board.findChild<QTableView *>(QStringLiteral("tablePupil"));
