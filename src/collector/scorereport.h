@@ -1,13 +1,10 @@
 #pragma once
 
+#include "collector/reportwire.h"
+
 #include <QString>
 
 #include <cstdint>
-
-// The collector listens on this port of the group named by the program ID,
-// and takes a message with this command as one score report.
-inline constexpr std::int32_t kTallyportPort = 5563;
-inline constexpr std::int32_t kScoreReportCommand = 510;
 
 // The texts of a finished round as the results window shows them; the score
 // report is built from these and nothing else.

@@ -1,6 +1,6 @@
 #include "reportlistener.h"
 
-#include "collector/scorereport.h"
+#include "collector/reportwire.h"
 #include "reportformat.h"
 
 ReportListener::ReportListener(Options options, std::FILE *out, std::FILE *err, QObject *parent)

@@ -1,7 +1,7 @@
 #include "groupreceiver.h"
 
 #include "collector/easyudpsocket.h"
-#include "collector/scorereport.h"
+#include "collector/reportwire.h"
 
 #include <QNetworkDatagram>
 #include <QPointer>

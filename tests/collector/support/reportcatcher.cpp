@@ -1,7 +1,7 @@
 #include "reportcatcher.h"
 
 #include "collector/easyudpsocket.h"
-#include "collector/scorereport.h"
+#include "collector/reportwire.h"
 #include "collector/wordscrambler.h"
 
 #include <QtEndian>
