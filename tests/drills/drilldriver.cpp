@@ -129,6 +129,14 @@ QAbstractButton *buttonCaptioned(DrillWindow *drill, const QString &caption)
     return nullptr;
 }
 
+QAbstractButton *numberButton(DrillWindow *drill, int n)
+{
+    QAbstractButton *button = buttonCaptioned(drill, QString::number(n));
+    if (button == nullptr)
+        qFatal("no number button reads %d", n);
+    return button;
+}
+
 void typeKeys(const QString &keys, bool keypad)
 {
     for (const QChar key : keys) {
@@ -198,6 +206,11 @@ QString correctAnswerShown(DrillWindow *drill)
 bool answerPanelShown(DrillWindow *drill)
 {
     return correctAnswerLabel(drill)->isVisible() && okButton(drill)->isVisible() && okButton(drill)->isEnabled();
+}
+
+bool answerPanelHidden(DrillWindow *drill)
+{
+    return !correctAnswerLabel(drill)->isVisible() && !okButton(drill)->isVisible();
 }
 
 QStringList moneyFields(DrillWindow *drill)

@@ -40,6 +40,8 @@ int cardOnCanvas(DrillWindow *drill, const char *canvas);
 
 // The answer button captioned so, or nothing.
 QAbstractButton *buttonCaptioned(DrillWindow *drill, const QString &caption);
+// The number button that reads n; one that is missing stops the test.
+QAbstractButton *numberButton(DrillWindow *drill, int n);
 
 // Answers with the number or comparison button captioned with the answer,
 // or types the amount as three digits into the focused field and presses
@@ -61,7 +63,10 @@ void typeKeys(const QString &keys, bool keypad = false);
 QAbstractButton *okButton(DrillWindow *drill);
 // The label that shows the correct answer.
 QString correctAnswerShown(DrillWindow *drill);
+// The panel is up: the correct answer and an OK that takes a press.
 bool answerPanelShown(DrillWindow *drill);
+// The panel is down: neither the correct answer nor OK is on screen.
+bool answerPanelHidden(DrillWindow *drill);
 
 // The texts of the three money fields, dollars first.
 QStringList moneyFields(DrillWindow *drill);

@@ -22,11 +22,6 @@ wIdentifyCoins *beginIdentify(TestSession &session)
     return static_cast<wIdentifyCoins *>(session.beginExercise(ExerciseCode::IDCurrencyAll));
 }
 
-QPushButton *numberButton(wIdentifyCoins *drill, int n)
-{
-    return drill->control<QPushButton>(QByteArray("BevelButton" + QByteArray::number(n)));
-}
-
 // Counted from the card on show, as the pupil counts.
 void answerRight(wIdentifyCoins *drill)
 {
@@ -41,11 +36,6 @@ void answerWrong(wIdentifyCoins *drill)
 QString label(wIdentifyCoins *drill, const char *name)
 {
     return drill->control<StaticText>(name)->text();
-}
-
-bool panelShown(wIdentifyCoins *drill)
-{
-    return drill->control<StaticText>("StaticText4")->isVisible() || drill->control<QPushButton>("BevelButton10")->isVisible();
 }
 
 void endThisRound()
@@ -74,7 +64,7 @@ private slots:
         QCOMPARE(label(drill, "StaticText3"), QStringLiteral("Questions Remaining: 10"));
         QVERIFY(label(drill, "StaticText1").startsWith(QStringLiteral("Count the ")));
         QCOMPARE(drill->control<Canvas>("canvasCountCoins")->backdrop().size(), QSize(450, 350));
-        QVERIFY(!panelShown(drill));
+        QVERIFY(answerPanelHidden(drill));
         QCOMPARE(session.timesPlayed(QStringLiteral("NextCard.wav")), 1);
         // The appearance update gives the round's texts and buttons 18 points.
         for (const char *name : {"StaticText1", "StaticText2", "StaticText3", "StaticText4", "BevelButton1", "BevelButton10"}) {
@@ -96,7 +86,7 @@ private slots:
             answerRight(drill);
             QCOMPARE(label(drill, "StaticText2"), QStringLiteral("Score: %1").arg(n));
             QCOMPARE(label(drill, "StaticText3"), QStringLiteral("Questions Remaining: %1").arg(10 - n));
-            QVERIFY(!panelShown(drill));
+            QVERIFY(answerPanelHidden(drill));
             QVERIFY(Windows::find(WindowKind::Results) == nullptr); // not before the sound has ended
             QVERIFY(waitUntilIdle(drill));
             if (n < 10)
@@ -122,7 +112,7 @@ private slots:
         QVERIFY(waitUntilIdle(drill));
         QCOMPARE(label(drill, "StaticText3"), QStringLiteral("Questions Remaining: 0"));
         QCOMPARE(label(drill, "StaticText2"), QStringLiteral("Score: 9"));
-        QVERIFY(panelShown(drill));
+        QVERIFY(answerPanelShown(drill));
         QVERIFY(Windows::find(WindowKind::Results) == nullptr);
         const int cardsDrawn = session.timesPlayed(QStringLiteral("NextCard.wav"));
         click(drill->control<QPushButton>("BevelButton10"));
@@ -143,7 +133,7 @@ private slots:
         QVERIFY(waitUntilIdle(drill));
         QCOMPARE(session.played().filter(QStringLiteral("Answer")), QStringList{QStringLiteral("WrongAnswer.wav")});
         click(drill->control<QPushButton>("BevelButton10"));
-        QVERIFY(!panelShown(drill));
+        QVERIFY(answerPanelHidden(drill));
         QVERIFY(!drill->control<QPushButton>("BevelButton10")->isEnabled());
         QVERIFY(numberButton(drill, 1)->isEnabled());
         QVERIFY(mGlobals.iCard1Num != card);
@@ -161,7 +151,7 @@ private slots:
         answerWrong(drill);
         QVERIFY(waitUntilIdle(drill));
         pressReturn(drill);
-        QVERIFY(!panelShown(drill));
+        QVERIFY(answerPanelHidden(drill));
         QVERIFY(mGlobals.iCard1Num != card);
     }
 
@@ -192,9 +182,9 @@ private slots:
         QVERIFY(drill->isBusy());
         click(drill->control<QPushButton>("BevelButton10"));
         pressReturn(drill);
-        QVERIFY(panelShown(drill));
+        QVERIFY(answerPanelShown(drill));
         QVERIFY(waitUntilIdle(drill));
-        QVERIFY(panelShown(drill));
+        QVERIFY(answerPanelShown(drill));
         QCOMPARE(mGlobals.iCard1Num, secondCard);
         QCOMPARE(mGlobals.iTotalQuestions, 8);
     }

@@ -13,12 +13,6 @@
 
 namespace {
 
-// The random value that makes a draw of 1 to 10 come out as `kind`.
-double drawing(int kind)
-{
-    return (kind - 1) / 10.0 + 0.05;
-}
-
 // The random value that makes deck 1's draw come out as this card.
 double drawingCard(int number)
 {
@@ -50,11 +44,6 @@ wIdentifyCoins *beginWith(TestSession &session, const char *code, std::initializ
 QString question(wIdentifyCoins *drill)
 {
     return drill->control<StaticText>("StaticText1")->text();
-}
-
-QPushButton *numberButton(wIdentifyCoins *drill, int n)
-{
-    return drill->control<QPushButton>(QByteArray("BevelButton" + QByteArray::number(n)));
 }
 
 int cardShown(DrillWindow *drill)
@@ -120,7 +109,7 @@ private slots:
         const KindCounts counts = countsOnTable(card, FaceRule(rule));
         FakeRandomSource random;
         for (int k : draws)
-            random.script.push_back(drawing(k));
+            random.script.push_back(kindChoiceStartingAt(k));
         const KindChoice choice = chooseKind(counts, lastKind, FaceRule(rule), random);
         QCOMPARE(choice.kind, kind);
         QCOMPARE(random.drawn, drawsUsed);
@@ -268,9 +257,9 @@ private slots:
         QFETCH(QList<int>, startKinds);
         TestSession session;
         QVERIFY(session.start());
-        session.fakes.random->script = {drawingCard(14), drawingCard(cards[0]), drawing(startKinds[0]),
-                                        drawingCard(cards[1]), drawing(startKinds[1]),
-                                        drawingCard(14), drawingCard(cards[2]), drawing(startKinds[2])};
+        session.fakes.random->script = {drawingCard(14), drawingCard(cards[0]), kindChoiceStartingAt(startKinds[0]),
+                                        drawingCard(cards[1]), kindChoiceStartingAt(startKinds[1]),
+                                        drawingCard(14), drawingCard(cards[2]), kindChoiceStartingAt(startKinds[2])};
         auto *drill = static_cast<wIdentifyCoins *>(session.beginExercise(qPrintable(code)));
         QVERIFY(drill);
         QVERIFY(cardShown(drill) != 14);
@@ -345,7 +334,7 @@ private slots:
         QFETCH(int, answer);
         for (const bool answeredRight : {true, false}) {
             TestSession session;
-            session.fakes.random->script.push_back(drawing(startKind));
+            session.fakes.random->script.push_back(kindChoiceStartingAt(startKind));
             DrillWindow *drill = beginOnCards(session, qPrintable(code), {card});
             QVERIFY(drill);
             QCOMPARE(cardShown(drill), card);
@@ -383,7 +372,7 @@ private slots:
         // Card 16 has heads-up and tails-up nickels; card 10 those and a
         // tails-up penny. The second question's first draw would start at
         // the heads-up nickels again, the draw after it at the tails-up ones.
-        session.fakes.random->script = {drawing(3), drawing(3), drawing(4)};
+        session.fakes.random->script = {kindChoiceStartingAt(3), kindChoiceStartingAt(3), kindChoiceStartingAt(4)};
         DrillWindow *drill = beginOnCards(session, qPrintable(code), {16, 10});
         QVERIFY(drill);
         QCOMPARE(drill->control<StaticText>("StaticText1")->text(), firstQuestion);

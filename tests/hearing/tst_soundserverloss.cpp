@@ -36,10 +36,10 @@ namespace {
 
 // Cards of one coin kind each, so every question on them asks about that
 // kind and its answer is the card's count whichever kind the choice starts
-// from: 7 and 6 heads-up quarters, 11 tails-up pennies, 2 tails-up dimes.
+// from: 7 and 6 heads-up quarters, 1 tails-up quarter, 2 tails-up dimes.
 constexpr int kSevenQuarters = 47;
 constexpr int kSixQuarters = 46;
-constexpr int kElevenPennies = 14;
+constexpr int kOneQuarter = 27;
 constexpr int kTwoDimes = 26;
 
 QString resourcePath(const char *file)
@@ -109,7 +109,7 @@ private slots:
         services().speech.reset(speech);
         QVERIFY2(!speech->engineName().isEmpty(), "a voice is chosen while a sound server runs");
         QVERIFY(session.start());
-        session.fakes.random->deck1Cards = {kSevenQuarters, kSixQuarters, kElevenPennies, kTwoDimes};
+        session.fakes.random->deck1Cards = {kSevenQuarters, kSixQuarters, kOneQuarter, kTwoDimes};
         QPointer<DrillWindow> drill = static_cast<DrillWindow *>(session.beginExercise(ExerciseCode::IDCurrencyAll));
         QVERIFY(drill);
         QCOMPARE(label(drill, "StaticText1"), QStringLiteral("Count the heads up quarters."));
@@ -147,10 +147,10 @@ private slots:
         {
             Take take;
             QVERIFY(take.started());
-            QCOMPARE(label(drill, "StaticText1"), QStringLiteral("Count the tails up pennies."));
-            press(drill, 1);
+            QCOMPARE(label(drill, "StaticText1"), QStringLiteral("Count the tails up quarters."));
+            press(drill, 3);
             QVERIFY(waitUntilIdle(drill));
-            QCOMPARE(label(drill, "StaticText4"), QStringLiteral("The correct answer was 11."));
+            QCOMPARE(label(drill, "StaticText4"), QStringLiteral("The correct answer was 1."));
             QTRY_VERIFY_WITH_TIMEOUT(speech->isBusy(), 5000);
             QTest::qWait(300);
             const QList<LoudStretch> heard = take.finish();
