@@ -69,13 +69,10 @@ probe() {
 
 # A private network namespace with only loopback, for a program that has a
 # key file: with one it may send its report, and nothing may leave the
-# machine. Prints nothing and fails when no namespace can be made.
+# machine. The tests' own wrapper: it exits 77 where no namespace can be
+# made, and fails instead under CI.
 in_private_network() {
-    local ns="--net"
-    [ "$(id -u)" -eq 0 ] || ns="--user --map-root-user --net"
-    unshare $ns true 2>/dev/null || return 2
-    PATH="$PATH:/usr/sbin:/sbin" unshare $ns -- sh -c \
-        'ip link set lo up && ip route add 224.0.0.0/4 dev lo src 127.0.0.1 && exec "$@"' sh "$@"
+    "$(dirname "${BASH_SOURCE[0]}")/../run_in_netns.sh" "$@"
 }
 
 expect_program() {
@@ -178,7 +175,7 @@ tree() {
     local line status
     line="$(in_private_network env TILLWISE_FIRST_PAINT_PROBE=1 QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 \
         timeout 60 "$own_desktop/bin/tillwise" 2>>"$work/program-stderr.txt")"; status=$?
-    if [ "$status" -eq 2 ] && [ -z "$line" ]; then
+    if [ "$status" -eq 77 ] && [ -z "$line" ]; then
         skipped="no private network namespace for the key-file check"
     elif [ "$status" -eq 0 ] && [ "$line" = "tillwise-first-paint window=Welcome backdrop=yes store=yes tallyport=on" ]; then
         pass "the installed program finds the key file beside Tillwise.app"
