@@ -36,6 +36,7 @@ protected:
 TillwiseWindow::TillwiseWindow(const Frame &frame)
     : QMainWindow(nullptr)
     , m_surface(new Surface(this))
+    , m_controls(frame.controls)
     , m_closeBox(frame.closeBox)
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -58,6 +59,15 @@ TillwiseWindow::TillwiseWindow(const Frame &frame)
     setMenuBar(Menu::instance().createMenuBar(this));
     // A fixed central widget alone would leave the window resizable.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    buildControls(m_surface, m_controls);
+    if (frame.centred)
+        centreOnScreen();
+}
+
+void TillwiseWindow::open()
+{
+    applyAppearance(m_surface, m_controls);
+    Event_Open();
 }
 
 void TillwiseWindow::setBackdrop(const QImage &picture)

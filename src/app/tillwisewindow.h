@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/controls.h"
 #include "app/windowkind.h"
 
 #include <QColor>
@@ -7,13 +8,17 @@
 #include <QList>
 #include <QMainWindow>
 
-class Canvas;
+#include <span>
+
 class Menu;
 class QAbstractButton;
 
 // The base of every window: a fixed-size surface of the design's size under
 // the shared menu bar, so control positions are those of the design; one
-// instance per class (see Windows); destroyed when closed.
+// instance per class (see Windows); destroyed when closed. The frame carries
+// the window's control table: the base builds the controls from it, gives
+// them the appearance on opening, and a window reaches them by name through
+// control<T>().
 class TillwiseWindow : public QMainWindow
 {
     Q_OBJECT
@@ -26,6 +31,11 @@ public:
         int height;
         bool closeBox;
         QColor background = Qt::white;
+        std::span<const ControlSpec> controls = {};
+        // Centred on the screen once built. A window whose opening step sets
+        // its own size centres itself there instead; one that is not centred
+        // is placed by the window manager.
+        bool centred = true;
     };
 
     explicit TillwiseWindow(const Frame &frame);
@@ -33,8 +43,9 @@ public:
     bool isClosed() const { return m_closed; }
     QWidget *surface() const { return m_surface; }
 
-    // The opening step, run once by the window registry after construction.
-    virtual void Event_Open() {}
+    // Run once by the window registry after construction: the appearance
+    // update of the control table, then the window's own opening step.
+    void open();
     // Offers this window's menu items while it is the frontmost window.
     virtual void Event_EnableMenuItems(Menu &) {}
     // File > End This Round; only drill windows offer it.
@@ -69,6 +80,8 @@ public:
     }
 
 protected:
+    // The window's own opening step.
+    virtual void Event_Open() {}
     // The close step of the window; runs on every close, including quitting.
     virtual void Event_Close() {}
     // A window without a close box refuses the window manager's close
@@ -80,6 +93,7 @@ private:
     [[noreturn]] void missingControl(const char *name, bool wrongKind) const;
 
     QWidget *m_surface;
+    std::span<const ControlSpec> m_controls;
     bool m_closeBox;
     bool m_closed = false;
 };

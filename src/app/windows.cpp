@@ -53,7 +53,7 @@ TillwiseWindow *request(WindowKind kind)
         return nullptr;
     TillwiseWindow *window = registry().factories[kind]();
     registry().open.insert(kind, window);
-    window->Event_Open();
+    window->open();
     // The opening step may have ended the program (a missing card store).
     if (isQuitting() || window->isClosed())
         return nullptr;

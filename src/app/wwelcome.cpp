@@ -2,7 +2,6 @@
 
 #include "app/controls.h"
 #include "product/productinfo.h"
-#include "app/sessionstate.h"
 #include "app/windows.h"
 #include "cards/media.h"
 
@@ -22,33 +21,21 @@ constexpr ControlSpec kControls[] = {
 } // namespace
 
 wWelcome::wWelcome()
-    : TillwiseWindow({WindowKind::Welcome, "Welcome", 675, 155, false})
+    : TillwiseWindow({.kind = WindowKind::Welcome, .title = "Welcome", .width = 675, .height = 155, .closeBox = false,
+                      .controls = kControls})
 {
-    buildControls(surface(), kControls);
-    stVBox = control<StaticText>("stVBox");
-    PushButton1 = control<QPushButton>("PushButton1");
-    Canvas1 = control<Canvas>("Canvas1");
-    Canvas2 = control<Canvas>("Canvas2");
-    StaticText1 = control<StaticText>("StaticText1");
-
     setBackdrop(Media::titleScreen());
-    Canvas1->setBackdrop(Media::LColumn50x200());
-    Canvas2->setBackdrop(Media::RColumn50x200());
-    connect(PushButton1, &QPushButton::clicked, this, &wWelcome::PushButton1_Action);
-    setReturnButton(PushButton1);
-    centreOnScreen();
+    control<Canvas>("Canvas1")->setBackdrop(Media::LColumn50x200());
+    control<Canvas>("Canvas2")->setBackdrop(Media::RColumn50x200());
+    auto *begin = control<QPushButton>("PushButton1");
+    connect(begin, &QPushButton::clicked, this, &wWelcome::PushButton1_Action);
+    setReturnButton(begin);
 }
 
 void wWelcome::Event_Open()
 {
-    StaticText1->setText(QString::fromUtf8(ProductInfo::kOwnershipNotice));
-    mAppearanceUpdate();
-    stVBox->setText(QString::fromLatin1(ProductInfo::kVersionText));
-}
-
-void wWelcome::mAppearanceUpdate()
-{
-    applyAppearance(surface(), kControls);
+    control<StaticText>("StaticText1")->setText(QString::fromUtf8(ProductInfo::kOwnershipNotice));
+    control<StaticText>("stVBox")->setText(QString::fromLatin1(ProductInfo::kVersionText));
 }
 
 void wWelcome::PushButton1_Action()

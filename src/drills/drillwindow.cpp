@@ -32,11 +32,9 @@ DrillWindow::DrillWindow(const DrillDesign &design)
     : TillwiseWindow(design.frame)
     , m_roles(design.roles)
     , m_openFlag(openFlagOf(design.frame.kind))
-    , m_controls(design.controls)
 {
-    buildControls(surface(), design.controls);
-    m_scoreLabel = control<StaticText>("StaticText2");
-    m_questionsLabel = control<StaticText>("StaticText3");
+    m_scoreLabel = control<StaticText>(m_roles.scoreLabel);
+    m_questionsLabel = control<StaticText>(m_roles.questionsLabel);
     m_correctAnswerLabel = control<StaticText>(m_roles.correctAnswerLabel);
     announceWhenShown(m_correctAnswerLabel);
     m_okButton = control<QAbstractButton>(m_roles.okButton);
@@ -71,13 +69,11 @@ DrillWindow::DrillWindow(const DrillDesign &design)
     Timer1.setInterval(kOpeningPromptDelayMs);
     connect(&Timer1, &QTimer::timeout, this, &DrillWindow::Timer1_Action);
     Timer1.start();
-    centreOnScreen();
 }
 
 void DrillWindow::Event_Open()
 {
     mGlobals.*m_openFlag = true;
-    mAppearanceUpdate();
     prepareOpening();
     writeScoreLabel();
     writeQuestionsLabel(mGlobals.iQuestionsRemaining);
@@ -86,11 +82,6 @@ void DrillWindow::Event_Open()
     if (isClosed())
         return;
     mSetQuestion();
-}
-
-void DrillWindow::mAppearanceUpdate()
-{
-    applyAppearance(surface(), m_controls);
 }
 
 void DrillWindow::Event_EnableMenuItems(Menu &menu)

@@ -17,6 +17,8 @@ class QAbstractButton;
 // Which controls of a drill window's design play each part of a round.
 struct DrillRoles
 {
+    const char *scoreLabel;
+    const char *questionsLabel; // "Questions Remaining"
     std::span<const char *const> answerInputs; // disabled while the answer panel shows
     const char *correctAnswerLabel;
     const char *okButton;
@@ -32,8 +34,7 @@ struct DrillRoles
 
 struct DrillDesign
 {
-    TillwiseWindow::Frame frame;
-    std::span<const ControlSpec> controls;
+    TillwiseWindow::Frame frame; // with the window's control table
     DrillRoles roles;
 };
 
@@ -51,10 +52,8 @@ class DrillWindow : public TillwiseWindow
 public:
     explicit DrillWindow(const DrillDesign &design);
 
-    void Event_Open() final;
     void Event_EnableMenuItems(Menu &menu) override;
     void _FileEndThisRound_Action() override;
-    void mAppearanceUpdate();
     void Timer1_Action();
     // The listen button: the question, and the correct answer while it shows.
     void BevelButton11_Action();
@@ -74,6 +73,8 @@ public:
     std::int32_t iAnswerIs = 0;
 
 protected:
+    void Event_Open() final;
+
     enum class NextAfter { RightAnswer, WrongAnswer };
 
     // Step three of the opening: what a drill does before its first draw.
@@ -120,7 +121,6 @@ private:
 
     const DrillRoles m_roles;
     bool SessionState::*m_openFlag; // from the list of drill windows
-    std::span<const ControlSpec> m_controls;
     StaticText *m_scoreLabel;
     StaticText *m_questionsLabel;
     StaticText *m_correctAnswerLabel;

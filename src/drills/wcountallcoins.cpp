@@ -46,9 +46,10 @@ constexpr const char *kReturnButtons[] = {"PushButton1"};
 constexpr const char *kCanvases[] = {"canvasCountCoins"};
 
 constexpr DrillDesign kDesign{
-    .frame = {WindowKind::CountAllCoins, "Tillwise - Count All Coins", 740, 397, false, QColor(0xac, 0xe2, 0xa7)},
-    .controls = kControls,
-    .roles = {.answerInputs = kMoneyEntryControls,
+    .frame = {WindowKind::CountAllCoins, "Tillwise - Count All Coins", 740, 397, false, QColor(0xac, 0xe2, 0xa7), kControls},
+    .roles = {.scoreLabel = "StaticText2",
+              .questionsLabel = "StaticText3",
+              .answerInputs = kMoneyEntryControls,
               .correctAnswerLabel = "StaticText4",
               .okButton = "BevelButton10",
               .returnButtons = kReturnButtons,

@@ -43,9 +43,10 @@ constexpr const char *kReturnButtons[] = {"PushButton1", "PushButton2"};
 constexpr const char *kCanvases[] = {"canvasCountCoins"};
 
 constexpr DrillDesign kDesign{
-    .frame = {WindowKind::CountCoins, "Tillwise - Count Coins", 750, 393, false, QColor(0xac, 0xe2, 0xa7)},
-    .controls = kControls,
-    .roles = {.answerInputs = kMoneyEntryControls,
+    .frame = {WindowKind::CountCoins, "Tillwise - Count Coins", 750, 393, false, QColor(0xac, 0xe2, 0xa7), kControls},
+    .roles = {.scoreLabel = "StaticText2",
+              .questionsLabel = "StaticText3",
+              .answerInputs = kMoneyEntryControls,
               .correctAnswerLabel = "StaticText4",
               .okButton = "BevelButton10",
               .returnButtons = kReturnButtons,

@@ -35,9 +35,10 @@ constexpr const char *kCanvases[] = {"CanvasCountCoins", "CanvasCountCoins2"};
 
 constexpr DrillDesign kDesign{
     .frame = {WindowKind::GreaterLess, "Tillwise - Greater Than, Less Than, or Equal", 965, 474, false,
-              QColor(0xad, 0xe2, 0xa8)},
-    .controls = kControls,
-    .roles = {.answerInputs = kComparisonButtons,
+              QColor(0xad, 0xe2, 0xa8), kControls},
+    .roles = {.scoreLabel = "StaticText2",
+              .questionsLabel = "StaticText3",
+              .answerInputs = kComparisonButtons,
               .correctAnswerLabel = "StaticText1",
               .okButton = "BevelButton4",
               .returnButtons = kReturnButtons,

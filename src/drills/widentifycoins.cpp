@@ -40,9 +40,10 @@ constexpr const char *kReturnButtons[] = {"PushButton1"};
 constexpr const char *kCanvases[] = {"canvasCountCoins"};
 
 constexpr DrillDesign kDesign{
-    .frame = {WindowKind::IdentifyCoins, "Tillwise - Identify Coins", 755, 400, false, QColor(0xae, 0xe4, 0xa9)},
-    .controls = kControls,
-    .roles = {.answerInputs = kNumberButtons,
+    .frame = {WindowKind::IdentifyCoins, "Tillwise - Identify Coins", 755, 400, false, QColor(0xae, 0xe4, 0xa9), kControls},
+    .roles = {.scoreLabel = "StaticText2",
+              .questionsLabel = "StaticText3",
+              .answerInputs = kNumberButtons,
               .correctAnswerLabel = "StaticText4",
               .okButton = "BevelButton10",
               .returnButtons = kReturnButtons,

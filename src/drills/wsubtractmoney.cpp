@@ -41,9 +41,10 @@ constexpr const char *kReturnButtons[] = {"PushButton1", "PushButton2"};
 constexpr const char *kCanvases[] = {"CanvasCountCoins", "CanvasCountCoins2"};
 
 constexpr DrillDesign kDesign{
-    .frame = {WindowKind::SubtractMoney, "Tillwise - Subtract Money", 955, 459, false, QColor(0xad, 0xe2, 0xa8)},
-    .controls = kControls,
-    .roles = {.answerInputs = kMoneyEntryControls,
+    .frame = {WindowKind::SubtractMoney, "Tillwise - Subtract Money", 955, 459, false, QColor(0xad, 0xe2, 0xa8), kControls},
+    .roles = {.scoreLabel = "StaticText2",
+              .questionsLabel = "StaticText3",
+              .answerInputs = kMoneyEntryControls,
               .correctAnswerLabel = "StaticText1",
               .okButton = "PushButton2",
               .returnButtons = kReturnButtons,

@@ -34,31 +34,18 @@ constexpr ControlSpec kControls[] = {
 } // namespace
 
 wExerciseSelection::wExerciseSelection()
-    : TillwiseWindow({WindowKind::ExerciseSelection, "Exercise Selection", 503, 185, false})
+    : TillwiseWindow({.kind = WindowKind::ExerciseSelection, .title = "Exercise Selection", .width = 503, .height = 185,
+                      .closeBox = false, .controls = kControls})
 {
-    buildControls(surface(), kControls);
-    GroupBox1 = control<QGroupBox>("GroupBox1");
-    GroupBox2 = control<QGroupBox>("GroupBox2");
-    RadioButton1 = control<QRadioButton>("RadioButton1");
-    RadioButton2 = control<QRadioButton>("RadioButton2");
-    RadioButton3 = control<QRadioButton>("RadioButton3");
-    RadioButton4 = control<QRadioButton>("RadioButton4");
-    RadioButton5 = control<QRadioButton>("RadioButton5");
-    RadioButton6 = control<QRadioButton>("RadioButton6");
-    RadioButton7 = control<QRadioButton>("RadioButton7");
-    RadioButton8 = control<QRadioButton>("RadioButton8");
-    Canvas1 = control<Canvas>("Canvas1");
-    Canvas2 = control<Canvas>("Canvas2");
-    PushButton1 = control<QPushButton>("PushButton1");
+    control<Canvas>("Canvas1")->setBackdrop(Media::LColumn50x200());
+    control<Canvas>("Canvas2")->setBackdrop(Media::RColumn50x200());
 
-    Canvas1->setBackdrop(Media::LColumn50x200());
-    Canvas2->setBackdrop(Media::RColumn50x200());
-
-    // The two boxes are independent radio groups.
+    // The two boxes are independent radio groups, each knowing its buttons
+    // by their number in the design.
     m_categories = new QButtonGroup(this);
     m_drills = new QButtonGroup(this);
     for (int n = 1; n <= 8; ++n) {
-        QRadioButton *button = radio(n);
+        auto *button = control<QRadioButton>(qPrintable(QStringLiteral("RadioButton%1").arg(n)));
         (n <= 4 ? m_categories : m_drills)->addButton(button, n);
         button->installEventFilter(this);
         connect(button, &QRadioButton::toggled, this, [this, n](bool checked) {
@@ -70,15 +57,12 @@ wExerciseSelection::wExerciseSelection()
                 drillChosen(n);
         });
     }
-    connect(PushButton1, &QPushButton::clicked, this, &wExerciseSelection::PushButton1_Action);
-    centreOnScreen();
+    connect(control<QPushButton>("PushButton1"), &QPushButton::clicked, this, &wExerciseSelection::PushButton1_Action);
 }
 
 QRadioButton *wExerciseSelection::radio(int number) const
 {
-    const std::array<QRadioButton *, 8> buttons{RadioButton1, RadioButton2, RadioButton3, RadioButton4,
-                                                RadioButton5, RadioButton6, RadioButton7, RadioButton8};
-    return buttons[static_cast<std::size_t>(number - 1)];
+    return static_cast<QRadioButton *>((number <= 4 ? m_categories : m_drills)->button(number));
 }
 
 void wExerciseSelection::clearSelection(QButtonGroup *group)
@@ -92,16 +76,10 @@ void wExerciseSelection::clearSelection(QButtonGroup *group)
 
 void wExerciseSelection::Event_Open()
 {
-    mAppearanceUpdate();
     resetRound();
     resetBothDecks();
     clearSelection(m_categories);
     clearSelection(m_drills);
-}
-
-void wExerciseSelection::mAppearanceUpdate()
-{
-    applyAppearance(surface(), kControls);
 }
 
 bool wExerciseSelection::eventFilter(QObject *watched, QEvent *event)
@@ -126,13 +104,14 @@ void wExerciseSelection::categoryChosen(int categoryButton)
         button->setVisible(exercise != nullptr);
         button->setEnabled(exercise != nullptr);
     }
-    PushButton1->setVisible(false);
+    control<QPushButton>("PushButton1")->setVisible(false);
 }
 
 void wExerciseSelection::drillChosen(int drillButton)
 {
-    if (radio(drillButton)->isChecked() && PushButton1->isHidden())
-        PushButton1->setVisible(true);
+    auto *go = control<QPushButton>("PushButton1");
+    if (radio(drillButton)->isChecked() && go->isHidden())
+        go->setVisible(true);
 }
 
 void wExerciseSelection::PushButton1_Action()

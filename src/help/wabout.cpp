@@ -39,46 +39,30 @@ void openAddress(const QString &address)
 } // namespace
 
 wAbout::wAbout()
-    : TillwiseWindow({WindowKind::About, "About", 455, 271, true})
+    : TillwiseWindow({.kind = WindowKind::About, .title = "About", .width = 455, .height = 271, .closeBox = true,
+                      .controls = kControls})
 {
-    buildControls(surface(), kControls);
-    Canvas1 = control<Canvas>("Canvas1");
-    StaticText1 = control<StaticText>("StaticText1");
-    StaticText2 = control<StaticText>("StaticText2");
-    StaticText3 = control<StaticText>("StaticText3");
-    StaticText4 = control<StaticText>("StaticText4");
-    StaticText5 = control<StaticText>("StaticText5");
-    Canvas2 = control<Canvas>("Canvas2");
-    stIllustrated = control<StaticText>("stIllustrated");
-    StaticText6 = control<StaticText>("StaticText6");
-    stTallyportInfo = control<StaticText>("stTallyportInfo");
-
-    Canvas1->setBackdrop(Media::aboutTitle());
-    Canvas2->setBackdrop(Media::topOfDollar());
-    makeLink(StaticText4, [] { openAddress(QStringLiteral("mailto:") + QLatin1String(ProductInfo::kSupportEmail)); });
-    makeLink(StaticText6, [] { openAddress(QString::fromLatin1(ProductInfo::kHomePage)); });
-    makeLink(stTallyportInfo, [] { openAddress(QString::fromLatin1(ProductInfo::kTallyportPage)); });
-    centreOnScreen();
+    control<Canvas>("Canvas1")->setBackdrop(Media::aboutTitle());
+    control<Canvas>("Canvas2")->setBackdrop(Media::topOfDollar());
+    makeLink(control<StaticText>("StaticText4"),
+             [] { openAddress(QStringLiteral("mailto:") + QLatin1String(ProductInfo::kSupportEmail)); });
+    makeLink(control<StaticText>("StaticText6"), [] { openAddress(QString::fromLatin1(ProductInfo::kHomePage)); });
+    makeLink(control<StaticText>("stTallyportInfo"), [] { openAddress(QString::fromLatin1(ProductInfo::kTallyportPage)); });
 }
 
 void wAbout::Event_Open()
 {
-    mAppearanceUpdate();
-    StaticText1->setText(QString::fromLatin1(ProductInfo::kVersionText));
-    StaticText2->setText(QString::fromUtf8(ProductInfo::kMakerLine));
-    stIllustrated->setText(QString::fromUtf8(ProductInfo::kGraphicsCredit) + QLatin1Char('\n')
-                           + QString::fromUtf8(ProductInfo::kSoftwareCredit));
-    QFont font = stTallyportInfo->font();
+    control<StaticText>("StaticText1")->setText(QString::fromLatin1(ProductInfo::kVersionText));
+    control<StaticText>("StaticText2")->setText(QString::fromUtf8(ProductInfo::kMakerLine));
+    control<StaticText>("stIllustrated")
+        ->setText(QString::fromUtf8(ProductInfo::kGraphicsCredit) + QLatin1Char('\n') + QString::fromUtf8(ProductInfo::kSoftwareCredit));
+    auto *collectorInfo = control<StaticText>("stTallyportInfo");
+    QFont font = collectorInfo->font();
     font.setBold(mGlobals.bTallyportActive);
-    stTallyportInfo->setFont(font);
+    collectorInfo->setFont(font);
     if (mGlobals.bTallyportActive)
-        stTallyportInfo->setText(QStringLiteral("Tallyport compatibility is active."));
+        collectorInfo->setText(QStringLiteral("Tallyport compatibility is active."));
     else
-        stTallyportInfo->setText(QStringLiteral("Collect score results automatically with Tallyport.\n")
-                                 + QLatin1String(ProductInfo::kTallyportPage));
-}
-
-void wAbout::mAppearanceUpdate()
-{
-    applyAppearance(surface(), kControls);
+        collectorInfo->setText(QStringLiteral("Collect score results automatically with Tallyport.\n")
+                               + QLatin1String(ProductInfo::kTallyportPage));
 }

@@ -3,7 +3,6 @@
 #include "app/controls.h"
 #include "app/palette.h"
 #include "product/productinfo.h"
-#include "app/sessionstate.h"
 #include "cards/media.h"
 #include "platform/services.h"
 
@@ -59,45 +58,29 @@ QString helpTextForDisplay(const QByteArray &stored)
 }
 
 wHelp::wHelp()
-    : TillwiseWindow({WindowKind::Help, "Help", 700, 500, true})
+    : TillwiseWindow({.kind = WindowKind::Help, .title = "Help", .width = 700, .height = 500, .closeBox = true,
+                      .controls = kControls, .centred = false})
 {
-    buildControls(surface(), kControls);
-    EditField1 = control<QTextEdit>("EditField1");
-    StaticText1 = control<StaticText>("StaticText1");
-    StaticText2 = control<StaticText>("StaticText2");
-    StaticText3 = control<StaticText>("StaticText3");
-    StaticText4 = control<StaticText>("StaticText4");
-    StaticText5 = control<StaticText>("StaticText5");
-    StaticText7 = control<StaticText>("StaticText7");
-    StaticText8 = control<StaticText>("StaticText8");
-    StaticText9 = control<StaticText>("StaticText9");
-    Canvas1 = control<Canvas>("Canvas1");
-
-    EditField1->setFrameShape(QFrame::Box);
-    EditField1->setFocusPolicy(Qt::ClickFocus);
-    Canvas1->setBackdrop(Media::RColumn50x200());
+    auto *text = control<QTextEdit>("EditField1");
+    text->setFrameShape(QFrame::Box);
+    text->setFocusPolicy(Qt::ClickFocus);
+    control<Canvas>("Canvas1")->setBackdrop(Media::RColumn50x200());
     for (const Topic &topic : kTopics) {
         auto *label = control<StaticText>(topic.label);
         makeLink(label, [this, loader = topic.loader] { showTopic(loader); });
     }
-    makeLink(StaticText1, [] {
+    makeLink(control<StaticText>("StaticText1"), [] {
         services().system->openUrl(QUrl(QString::fromLatin1(ProductInfo::kHomePage)));
     });
 }
 
 void wHelp::Event_Open()
 {
-    mAppearanceUpdate();
-    EditField1->setPlainText(helpTextForDisplay(Media::ReadMeFirst0()));
-}
-
-void wHelp::mAppearanceUpdate()
-{
-    applyAppearance(surface(), kControls);
-    StaticText1->setText(QString::fromLatin1(ProductInfo::kHomePage));
+    control<StaticText>("StaticText1")->setText(QString::fromLatin1(ProductInfo::kHomePage));
+    showTopic(&Media::ReadMeFirst0);
 }
 
 void wHelp::showTopic(QByteArray (*loader)())
 {
-    EditField1->setPlainText(helpTextForDisplay(loader()));
+    control<QTextEdit>("EditField1")->setPlainText(helpTextForDisplay(loader()));
 }

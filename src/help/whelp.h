@@ -4,10 +4,6 @@
 
 #include <QByteArray>
 
-class Canvas;
-class QTextEdit;
-class StaticText;
-
 // The help window: topic links on the left, the chosen text on the right,
 // and a link to the home page underneath.
 class wHelp : public TillwiseWindow
@@ -16,19 +12,8 @@ class wHelp : public TillwiseWindow
 public:
     wHelp();
 
+protected:
     void Event_Open() override;
-    void mAppearanceUpdate();
-
-    QTextEdit *EditField1;
-    StaticText *StaticText1;
-    StaticText *StaticText2;
-    StaticText *StaticText3;
-    StaticText *StaticText4;
-    StaticText *StaticText5;
-    StaticText *StaticText7;
-    StaticText *StaticText8;
-    StaticText *StaticText9;
-    Canvas *Canvas1;
 
 private:
     void showTopic(QByteArray (*loader)());

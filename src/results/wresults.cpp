@@ -43,40 +43,27 @@ constexpr ControlSpec kControls[] = {
 } // namespace
 
 wResults::wResults()
-    : TillwiseWindow({WindowKind::Results, "Results", kDesignWidth, kFullHeight, false})
+    : TillwiseWindow({.kind = WindowKind::Results, .title = "Results", .width = kDesignWidth, .height = kFullHeight,
+                      .closeBox = false, .controls = kControls, .centred = false})
 {
-    buildControls(surface(), kControls);
-    StaticText1 = control<StaticText>("StaticText1");
-    StaticText2 = control<StaticText>("StaticText2");
-    Canvas1 = control<Canvas>("Canvas1");
-    Canvas2 = control<Canvas>("Canvas2");
-    BevelButton1 = control<QPushButton>("BevelButton1");
-    BevelButton2 = control<QPushButton>("BevelButton2");
-    BevelButton3 = control<QPushButton>("BevelButton3");
-    Canvas3 = control<Canvas>("Canvas3");
-    EditField1 = control<EditField>("EditField1");
-    BevelButton4 = control<QPushButton>("BevelButton4");
-    StaticText3 = control<StaticText>("StaticText3");
-    StaticText4 = control<StaticText>("StaticText4");
-    PushButton1 = control<QPushButton>("PushButton1");
-    PushButton3 = control<QPushButton>("PushButton3");
-
+    auto *offscreenOk = control<QPushButton>("PushButton1");
+    auto *offscreenPrint = control<QPushButton>("PushButton3");
     // The system font, as designed, for the button no one ever sees.
-    PushButton3->setFont(QFont());
+    offscreenPrint->setFont(QFont());
     // The hidden default buttons are never seen, so the keyboard never stops on them.
-    PushButton1->setFocusPolicy(Qt::NoFocus);
-    PushButton3->setFocusPolicy(Qt::NoFocus);
-    Canvas1->setBackdrop(Media::LColumn50x200());
-    Canvas2->setBackdrop(Media::RColumn50x200());
-    Canvas3->setBackdrop(Media::aboutTitle());
+    offscreenOk->setFocusPolicy(Qt::NoFocus);
+    offscreenPrint->setFocusPolicy(Qt::NoFocus);
+    control<Canvas>("Canvas1")->setBackdrop(Media::LColumn50x200());
+    control<Canvas>("Canvas2")->setBackdrop(Media::RColumn50x200());
+    control<Canvas>("Canvas3")->setBackdrop(Media::aboutTitle());
 
-    connect(BevelButton1, &QPushButton::clicked, this, &wResults::PushButton3_Action);
-    connect(PushButton3, &QPushButton::clicked, this, &wResults::PushButton3_Action);
-    connect(BevelButton4, &QPushButton::clicked, this, &wResults::BevelButton4_Action);
-    connect(PushButton1, &QPushButton::clicked, this, &wResults::PushButton1_Action);
-    connect(BevelButton2, &QPushButton::clicked, this, &wResults::BevelButton2_Action);
-    connect(BevelButton3, &QPushButton::clicked, this, &wResults::BevelButton3_Action);
-    setReturnButton(PushButton1);
+    connect(control<QPushButton>("BevelButton1"), &QPushButton::clicked, this, &wResults::PushButton3_Action);
+    connect(offscreenPrint, &QPushButton::clicked, this, &wResults::PushButton3_Action);
+    connect(control<QPushButton>("BevelButton4"), &QPushButton::clicked, this, &wResults::BevelButton4_Action);
+    connect(offscreenOk, &QPushButton::clicked, this, &wResults::PushButton1_Action);
+    connect(control<QPushButton>("BevelButton2"), &QPushButton::clicked, this, &wResults::BevelButton2_Action);
+    connect(control<QPushButton>("BevelButton3"), &QPushButton::clicked, this, &wResults::BevelButton3_Action);
+    setReturnButton(offscreenOk);
 }
 
 void wResults::Event_Open()
@@ -89,31 +76,32 @@ void wResults::Event_Open()
                 window->close();
         }
     }
-    StaticText1->setText(QStringLiteral("You scored ") + QString::number(mGlobals.iScore) + QStringLiteral(" out of ")
+    control<StaticText>("StaticText1")->setText(QStringLiteral("You scored ") + QString::number(mGlobals.iScore) + QStringLiteral(" out of ")
                          + QString::number(mGlobals.iOrigTotalQuestions));
-    StaticText2->setText(QStringLiteral("while practicing ") + practicePhrase(mGlobals.sExerciseString) + QLatin1Char('.'));
+    control<StaticText>("StaticText2")->setText(QStringLiteral("while practicing ") + practicePhrase(mGlobals.sExerciseString) + QLatin1Char('.'));
     centreOnScreen();
     if (mGlobals.bTallyportActive) {
-        BevelButton1->setVisible(false);
-        BevelButton4->setText(QStringLiteral("Print"));
+        control<QPushButton>("BevelButton1")->setVisible(false);
+        control<QPushButton>("BevelButton4")->setText(QStringLiteral("Print"));
         PushButton3_Action();
     }
 }
 
 void wResults::PushButton3_Action()
 {
-    StaticText4->setText(services().system->shortDate() + QStringLiteral("  ") + services().system->shortTime());
+    control<StaticText>("StaticText4")->setText(services().system->shortDate() + QStringLiteral("  ") + services().system->shortTime());
     Media::play(Media::myBeep());
-    BevelButton1->setEnabled(false);
-    EditField1->setEnabled(true);
-    EditField1->setFocus();
-    BevelButton4->setEnabled(true);
+    control<QPushButton>("BevelButton1")->setEnabled(false);
+    auto *name = control<EditField>("EditField1");
+    name->setEnabled(true);
+    name->setFocus();
+    control<QPushButton>("BevelButton4")->setEnabled(true);
     setSurfaceHeight(kFullHeight);
 }
 
 void wResults::BevelButton4_Action()
 {
-    if (EditField1->text().isEmpty()) {
+    if (control<EditField>("EditField1")->text().isEmpty()) {
         services().messageBox->show(QStringLiteral("Enter your name before printing."));
         return;
     }
@@ -122,7 +110,7 @@ void wResults::BevelButton4_Action()
 
 void wResults::PushButton1_Action()
 {
-    if (!BevelButton4->isEnabled())
+    if (!control<QPushButton>("BevelButton4")->isEnabled())
         return;
     // With the report on, printing closes the name panel for good (Print is
     // hidden), while Again and Quit wait for a name: Return must ask for the
@@ -151,14 +139,14 @@ void wResults::mPrintResults()
 void wResults::returnToCompact()
 {
     setSurfaceHeight(kCompactHeight);
-    EditField1->setEnabled(false);
-    BevelButton4->setEnabled(false);
-    BevelButton1->setEnabled(true);
+    control<EditField>("EditField1")->setEnabled(false);
+    control<QPushButton>("BevelButton4")->setEnabled(false);
+    control<QPushButton>("BevelButton1")->setEnabled(true);
 }
 
 bool wResults::nameRequiredButMissing() const
 {
-    return mGlobals.bTallyportActive && EditField1->text().isEmpty();
+    return mGlobals.bTallyportActive && control<EditField>("EditField1")->text().isEmpty();
 }
 
 void wResults::BevelButton2_Action()
@@ -195,5 +183,6 @@ void wResults::Event_Close()
 
 RoundTexts wResults::roundTexts() const
 {
-    return {EditField1->text(), StaticText1->text(), StaticText2->text(), StaticText4->text()};
+    return {control<EditField>("EditField1")->text(), control<StaticText>("StaticText1")->text(),
+            control<StaticText>("StaticText2")->text(), control<StaticText>("StaticText4")->text()};
 }

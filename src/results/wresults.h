@@ -3,11 +3,6 @@
 #include "app/tillwisewindow.h"
 #include "collector/scorereport.h"
 
-class Canvas;
-class EditField;
-class QPushButton;
-class StaticText;
-
 // The end of every round: the score, what was practised, a name and a
 // printed certificate, then Again or Quit. Closing it, by any way, hands its
 // texts to the score report.
@@ -17,7 +12,6 @@ class wResults : public TillwiseWindow
 public:
     wResults();
 
-    void Event_Open() override;
     // Print: opens the name panel and stamps the date.
     void PushButton3_Action();
     // OK (or Print when scores are reported): checks the name, then prints.
@@ -35,22 +29,8 @@ public:
     static constexpr int kCompactHeight = 187;
     static constexpr int kFullHeight = 306;
 
-    StaticText *StaticText1;
-    StaticText *StaticText2;
-    Canvas *Canvas1;
-    Canvas *Canvas2;
-    QPushButton *BevelButton1;
-    QPushButton *BevelButton2;
-    QPushButton *BevelButton3;
-    Canvas *Canvas3;
-    EditField *EditField1;
-    QPushButton *BevelButton4;
-    StaticText *StaticText3;
-    StaticText *StaticText4;
-    QPushButton *PushButton1;
-    QPushButton *PushButton3;
-
 protected:
+    void Event_Open() override;
     void Event_Close() override;
 
 private:

@@ -89,12 +89,12 @@ private slots:
         QCOMPARE(openWindowTitles(), QStringList{QStringLiteral("Welcome")});
         auto *welcome = static_cast<wWelcome *>(Windows::find(WindowKind::Welcome));
         QVERIFY(welcome);
-        QCOMPARE(welcome->stVBox->text(), QStringLiteral("version 2.2 for OS X"));
-        QVERIFY(!welcome->StaticText1->text().isEmpty());
+        QCOMPARE(welcome->control<StaticText>("stVBox")->text(), QStringLiteral("version 2.2 for OS X"));
+        QVERIFY(!welcome->control<StaticText>("StaticText1")->text().isEmpty());
         QCOMPARE(mGlobals.sTheFont, QStringLiteral("Geneva"));
         QCOMPARE(mGlobals.iTheFontSize, 12);
-        for (QWidget *control : {static_cast<QWidget *>(welcome->stVBox), static_cast<QWidget *>(welcome->StaticText1),
-                                 static_cast<QWidget *>(welcome->PushButton1)}) {
+        for (QWidget *control : {static_cast<QWidget *>(welcome->control<StaticText>("stVBox")), static_cast<QWidget *>(welcome->control<StaticText>("StaticText1")),
+                                 static_cast<QWidget *>(welcome->control<QPushButton>("PushButton1"))}) {
             QCOMPARE(control->font().family(), QStringLiteral("Geneva"));
             QCOMPARE(control->font().pixelSize(), 12);
         }
@@ -150,7 +150,7 @@ private slots:
         Menu::instance().item(QStringLiteral("HelpTillwiseHelp"))->trigger();
         Menu::instance().item(QStringLiteral("AppleAbout"))->trigger();
         QCOMPARE(openWindowTitles(), (QStringList{QStringLiteral("About"), QStringLiteral("Help"), QStringLiteral("Welcome")}));
-        static_cast<wWelcome *>(Windows::find(WindowKind::Welcome))->PushButton1->click();
+        static_cast<wWelcome *>(Windows::find(WindowKind::Welcome))->control<QPushButton>("PushButton1")->click();
         QCOMPARE(openWindowTitles(),
                  (QStringList{QStringLiteral("About"), QStringLiteral("Exercise Selection"), QStringLiteral("Help")}));
     }

@@ -75,8 +75,8 @@ private slots:
         QVERIFY(drill.isNull());
         auto *results = static_cast<wResults *>(Windows::find(WindowKind::Results));
         QVERIFY(results);
-        QCOMPARE(results->StaticText1->text(), QStringLiteral("You scored %1 out of 10").arg(answersRight.count(true)));
-        QCOMPARE(results->StaticText2->text(), practiceLine);
+        QCOMPARE(results->control<StaticText>("StaticText1")->text(), QStringLiteral("You scored %1 out of 10").arg(answersRight.count(true)));
+        QCOMPARE(results->control<StaticText>("StaticText2")->text(), practiceLine);
         QCOMPARE(openWindowTitles(), QStringList{QStringLiteral("Results")});
         QCOMPARE(session.timesPlayed(QStringLiteral("CorrectAnswer.wav")), answersRight.count(true));
         QCOMPARE(session.timesPlayed(QStringLiteral("WrongAnswer.wav")), answersRight.count(false));

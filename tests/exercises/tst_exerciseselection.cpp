@@ -56,8 +56,8 @@ private slots:
         QVERIFY(window);
         QCOMPARE(window->windowTitle(), QStringLiteral("Exercise Selection"));
         QCOMPARE(window->surface()->size(), QSize(503, 185));
-        QCOMPARE(window->GroupBox1->title(), QStringLiteral("Step 1:  General Category"));
-        QCOMPARE(window->GroupBox2->title(), QStringLiteral("Step 2:  Specific Drill"));
+        QCOMPARE(window->control<QGroupBox>("GroupBox1")->title(), QStringLiteral("Step 1:  General Category"));
+        QCOMPARE(window->control<QGroupBox>("GroupBox2")->title(), QStringLiteral("Step 2:  Specific Drill"));
         const QStringList captions{"Identify Currency", " Total Coins", "Add Money", "Subtract Money"};
         for (int n = 1; n <= 4; ++n) {
             QCOMPARE(radio(window, n)->text(), captions[n - 1]);
@@ -69,7 +69,7 @@ private slots:
         }
         for (int n = 5; n <= 8; ++n)
             QVERIFY(!radio(window, n)->isVisible());
-        QVERIFY(!window->PushButton1->isVisible());
+        QVERIFY(!window->control<QPushButton>("PushButton1")->isVisible());
     }
 
     void eachCategoryShowsItsDrills_data()
@@ -93,7 +93,7 @@ private slots:
         const int other = category == 2 ? 4 : 2;
         press(radio(window, other));
         press(radio(window, other == 2 ? 8 : 6));
-        QVERIFY(window->PushButton1->isVisible());
+        QVERIFY(window->control<QPushButton>("PushButton1")->isVisible());
 
         press(radio(window, category));
         QStringList shown;
@@ -106,9 +106,9 @@ private slots:
             }
         }
         QCOMPARE(shown, drills);
-        QVERIFY(!window->PushButton1->isVisible());
+        QVERIFY(!window->control<QPushButton>("PushButton1")->isVisible());
         press(radio(window, 5));
-        QVERIFY(window->PushButton1->isVisible());
+        QVERIFY(window->control<QPushButton>("PushButton1")->isVisible());
     }
 
     void everyPressOnARadioButtonBeeps()
@@ -171,7 +171,7 @@ private slots:
         press(radio(selection, category));
         press(radio(selection, drill));
         session.fakes.audio->log.played.clear();
-        press(selection->PushButton1);
+        press(selection->control<QPushButton>("PushButton1"));
         QCOMPARE(mGlobals.sExerciseString, code);
         QCOMPARE(session.played(), QStringList{QStringLiteral("myBeep.wav")});
         QVERIFY(Windows::find(WindowKind(window)) != nullptr);

@@ -53,10 +53,10 @@ private slots:
         QVERIFY(session.start());
         wAbout *about = openAbout();
         QVERIFY(about);
-        QCOMPARE(about->stTallyportInfo->text(), text);
-        QCOMPARE(about->stTallyportInfo->font().bold(), bold);
+        QCOMPARE(about->control<StaticText>("stTallyportInfo")->text(), text);
+        QCOMPARE(about->control<StaticText>("stTallyportInfo")->font().bold(), bold);
         // The line is a link to the collector's page in both states.
-        click(about->stTallyportInfo);
+        click(about->control<StaticText>("stTallyportInfo"));
         QCOMPARE(session.fakes.system->opened, QList<QUrl>{QUrl(QStringLiteral("https://www.tillwise.example/tallyport/"))});
     }
 
@@ -68,18 +68,18 @@ private slots:
         wAbout *about = openAbout();
         QCOMPARE(about->windowTitle(), QStringLiteral("About"));
         QCOMPARE(about->surface()->size(), QSize(455, 271));
-        QCOMPARE(about->StaticText1->text(), QStringLiteral("version 2.2 for OS X"));
-        QVERIFY(!about->StaticText2->text().isEmpty());
-        QCOMPARE(about->stIllustrated->text().count(QLatin1Char('\n')), 1);
-        QCOMPARE(about->StaticText3->text(), QStringLiteral("Send questions or comments to"));
-        QCOMPARE(about->StaticText5->text(), QStringLiteral("Check for info and updates online at "));
-        QCOMPARE(about->StaticText4->palette().color(QPalette::WindowText), QColor(0xed, 0x18, 0x1e));
-        QVERIFY(about->StaticText6->font().underline());
-        QVERIFY(!about->Canvas1->backdrop().isNull());
-        QVERIFY(!about->Canvas2->backdrop().isNull());
+        QCOMPARE(about->control<StaticText>("StaticText1")->text(), QStringLiteral("version 2.2 for OS X"));
+        QVERIFY(!about->control<StaticText>("StaticText2")->text().isEmpty());
+        QCOMPARE(about->control<StaticText>("stIllustrated")->text().count(QLatin1Char('\n')), 1);
+        QCOMPARE(about->control<StaticText>("StaticText3")->text(), QStringLiteral("Send questions or comments to"));
+        QCOMPARE(about->control<StaticText>("StaticText5")->text(), QStringLiteral("Check for info and updates online at "));
+        QCOMPARE(about->control<StaticText>("StaticText4")->palette().color(QPalette::WindowText), QColor(0xed, 0x18, 0x1e));
+        QVERIFY(about->control<StaticText>("StaticText6")->font().underline());
+        QVERIFY(!about->control<Canvas>("Canvas1")->backdrop().isNull());
+        QVERIFY(!about->control<Canvas>("Canvas2")->backdrop().isNull());
 
-        click(about->StaticText4);
-        click(about->StaticText6);
+        click(about->control<StaticText>("StaticText4"));
+        click(about->control<StaticText>("StaticText6"));
         QCOMPARE(session.fakes.system->opened, (QList<QUrl>{QUrl(QStringLiteral("mailto:support@tillwise.example")),
                                                            QUrl(QStringLiteral("https://www.tillwise.example/"))}));
         // Showing it again brings the same window to the front.

@@ -52,14 +52,14 @@ private slots:
         QVERIFY(help);
         QCOMPARE(help->windowTitle(), QStringLiteral("Help"));
         QCOMPARE(help->surface()->size(), QSize(700, 500));
-        QCOMPARE(help->EditField1->toPlainText(), marker("ReadMeFirst0.txt"));
-        QCOMPARE(help->StaticText1->text(), QStringLiteral("https://www.tillwise.example/"));
-        QCOMPARE(help->EditField1->font().pixelSize(), 14);
-        QCOMPARE(help->StaticText1->font().pixelSize(), 14);
-        QCOMPARE(help->StaticText2->font().pixelSize(), 12);
-        QCOMPARE(help->StaticText2->palette().color(QPalette::WindowText), QColor(0, 0, 255));
-        QCOMPARE(help->StaticText1->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-        QVERIFY(help->StaticText1->font().underline());
+        QCOMPARE(help->control<QTextEdit>("EditField1")->toPlainText(), marker("ReadMeFirst0.txt"));
+        QCOMPARE(help->control<StaticText>("StaticText1")->text(), QStringLiteral("https://www.tillwise.example/"));
+        QCOMPARE(help->control<QTextEdit>("EditField1")->font().pixelSize(), 14);
+        QCOMPARE(help->control<StaticText>("StaticText1")->font().pixelSize(), 14);
+        QCOMPARE(help->control<StaticText>("StaticText2")->font().pixelSize(), 12);
+        QCOMPARE(help->control<StaticText>("StaticText2")->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+        QCOMPARE(help->control<StaticText>("StaticText1")->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        QVERIFY(help->control<StaticText>("StaticText1")->font().underline());
         QVERIFY(help->windowFlags() & Qt::WindowCloseButtonHint);
     }
 
@@ -90,11 +90,11 @@ private slots:
         QVERIFY(link);
         QCOMPARE(link->text(), caption);
         click(link);
-        QCOMPARE(help->EditField1->toPlainText(), marker(file));
+        QCOMPARE(help->control<QTextEdit>("EditField1")->toPlainText(), marker(file));
         // The same topic again shows the same text again.
-        help->EditField1->clear();
+        help->control<QTextEdit>("EditField1")->clear();
         click(link);
-        QCOMPARE(help->EditField1->toPlainText(), marker(file));
+        QCOMPARE(help->control<QTextEdit>("EditField1")->toPlainText(), marker(file));
     }
 
     void aTopicLinkActsOnReleaseWhereverTheButtonIsReleased()
@@ -104,15 +104,15 @@ private slots:
         QVERIFY(session.start());
         wHelp *help = openHelp();
         QEnterEvent enter(QPointF(3, 3), QPointF(3, 3), QPointF(3, 3));
-        QCoreApplication::sendEvent(help->StaticText7, &enter);
-        QCOMPARE(help->StaticText7->cursor().shape(), Qt::PointingHandCursor);
-        QTest::mousePress(help->StaticText7, Qt::LeftButton, {}, QPoint(5, 5));
-        QCOMPARE(help->EditField1->toPlainText(), marker("ReadMeFirst0.txt"));
-        QTest::mouseRelease(help->StaticText7, Qt::LeftButton, {}, QPoint(400, 300));
-        QCOMPARE(help->EditField1->toPlainText(), marker("ReadMeFirst6.txt"));
+        QCoreApplication::sendEvent(help->control<StaticText>("StaticText7"), &enter);
+        QCOMPARE(help->control<StaticText>("StaticText7")->cursor().shape(), Qt::PointingHandCursor);
+        QTest::mousePress(help->control<StaticText>("StaticText7"), Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(help->control<QTextEdit>("EditField1")->toPlainText(), marker("ReadMeFirst0.txt"));
+        QTest::mouseRelease(help->control<StaticText>("StaticText7"), Qt::LeftButton, {}, QPoint(400, 300));
+        QCOMPARE(help->control<QTextEdit>("EditField1")->toPlainText(), marker("ReadMeFirst6.txt"));
         QEvent leave(QEvent::Leave);
-        QCoreApplication::sendEvent(help->StaticText7, &leave);
-        QCOMPARE(help->StaticText7->cursor().shape(), Qt::ArrowCursor);
+        QCoreApplication::sendEvent(help->control<StaticText>("StaticText7"), &leave);
+        QCOMPARE(help->control<StaticText>("StaticText7")->cursor().shape(), Qt::ArrowCursor);
     }
 
     void theTextCannotBeEditedAndAMissingTopicIsEmpty()
@@ -122,11 +122,11 @@ private slots:
         session.hideResource(QStringLiteral("ReadMeFirstMac8.txt"));
         QVERIFY(session.start());
         wHelp *help = openHelp();
-        help->EditField1->setFocus();
-        QTest::keyClicks(help->EditField1, QStringLiteral("typed"));
-        QCOMPARE(help->EditField1->toPlainText(), marker("ReadMeFirst0.txt"));
-        click(help->StaticText9);
-        QCOMPARE(help->EditField1->toPlainText(), QString());
+        help->control<QTextEdit>("EditField1")->setFocus();
+        QTest::keyClicks(help->control<QTextEdit>("EditField1"), QStringLiteral("typed"));
+        QCOMPARE(help->control<QTextEdit>("EditField1")->toPlainText(), marker("ReadMeFirst0.txt"));
+        click(help->control<StaticText>("StaticText9"));
+        QCOMPARE(help->control<QTextEdit>("EditField1")->toPlainText(), QString());
     }
 
     void helpWhileOpenKeepsTheTopicShown()
@@ -135,9 +135,9 @@ private slots:
         writeMarkers(session);
         QVERIFY(session.start());
         wHelp *help = openHelp();
-        click(help->StaticText7);
+        click(help->control<StaticText>("StaticText7"));
         QCOMPARE(openHelp(), help);
-        QCOMPARE(help->EditField1->toPlainText(), marker("ReadMeFirst6.txt"));
+        QCOMPARE(help->control<QTextEdit>("EditField1")->toPlainText(), marker("ReadMeFirst6.txt"));
     }
 
     void theHomePageLinkOpensTheBrowser()
@@ -145,7 +145,7 @@ private slots:
         TestSession session;
         QVERIFY(session.start());
         wHelp *help = openHelp();
-        click(help->StaticText1);
+        click(help->control<StaticText>("StaticText1"));
         QCOMPARE(session.fakes.system->opened, QList<QUrl>{QUrl(QStringLiteral("https://www.tillwise.example/"))});
     }
 
@@ -161,14 +161,14 @@ private slots:
         TestSession session;
         QVERIFY(session.start());
         wHelp *help = openHelp();
-        const QString opening = help->EditField1->toPlainText();
+        const QString opening = help->control<QTextEdit>("EditField1")->toPlainText();
         QVERIFY2(opening.contains(QStringLiteral("Begin")), qPrintable(opening));
-        click(help->StaticText5);
-        QVERIFY(help->EditField1->toPlainText().contains(QStringLiteral("TallyportKeyFile")));
-        click(help->StaticText7);
-        QVERIFY(help->EditField1->toPlainText().contains(QStringLiteral("support@tillwise.example")));
-        click(help->StaticText4);
-        QVERIFY(help->EditField1->toPlainText().contains(QStringLiteral("2.2")));
+        click(help->control<StaticText>("StaticText5"));
+        QVERIFY(help->control<QTextEdit>("EditField1")->toPlainText().contains(QStringLiteral("TallyportKeyFile")));
+        click(help->control<StaticText>("StaticText7"));
+        QVERIFY(help->control<QTextEdit>("EditField1")->toPlainText().contains(QStringLiteral("support@tillwise.example")));
+        click(help->control<StaticText>("StaticText4"));
+        QVERIFY(help->control<QTextEdit>("EditField1")->toPlainText().contains(QStringLiteral("2.2")));
     }
 };
 

@@ -375,9 +375,9 @@ wResults *openResults(TestSession &session, int score)
 // The pupil opens the name panel, types a name and presses OK.
 void printWithName(wResults *results, const QString &name)
 {
-    click(results->BevelButton1);
-    QTest::keyClicks(results->EditField1, name);
-    click(results->BevelButton4);
+    click(results->control<QPushButton>("BevelButton1"));
+    QTest::keyClicks(results->control<EditField>("EditField1"), name);
+    click(results->control<QPushButton>("BevelButton4"));
 }
 
 void keepForLooking(const QImage &page, const QString &name)
@@ -520,10 +520,10 @@ private slots:
         QVERIFY(serverStopped);
         qInfo("OK returned %lld ms after it was pressed", printing.elapsed());
         QCOMPARE(results->surface()->height(), wResults::kCompactHeight);
-        QVERIFY(!results->EditField1->isEnabled());
-        QVERIFY(results->BevelButton1->isEnabled());
+        QVERIFY(!results->control<EditField>("EditField1")->isEnabled());
+        QVERIFY(results->control<QPushButton>("BevelButton1")->isEnabled());
         // The window still answers: Print opens the name panel again.
-        click(results->BevelButton1);
+        click(results->control<QPushButton>("BevelButton1"));
         QCOMPARE(results->surface()->height(), wResults::kFullHeight);
     }
 };

@@ -69,8 +69,8 @@ private slots:
         TestSession session;
         wResults *results = openResults(session, code, 7);
         QVERIFY(results);
-        QCOMPARE(results->StaticText1->text(), QStringLiteral("You scored 7 out of 10"));
-        QCOMPARE(results->StaticText2->text(), practiceLine);
+        QCOMPARE(results->control<StaticText>("StaticText1")->text(), QStringLiteral("You scored 7 out of 10"));
+        QCOMPARE(results->control<StaticText>("StaticText2")->text(), practiceLine);
     }
 
     void theWindowOpensCompactWithAChime()
@@ -81,13 +81,13 @@ private slots:
         QCOMPARE(surfaceSize(results), QSize(498, 187));
         QVERIFY(!(results->windowFlags() & Qt::WindowCloseButtonHint));
         QCOMPARE(session.played(), QStringList{QStringLiteral("chime.wav")});
-        QVERIFY(results->BevelButton1->isVisible());
-        QVERIFY(!results->EditField1->isEnabled());
-        QVERIFY(!results->BevelButton4->isEnabled());
-        QCOMPARE(results->BevelButton4->text(), QStringLiteral("OK"));
-        QVERIFY(results->StaticText4->text().isEmpty());
-        QCOMPARE(results->StaticText1->font().pixelSize(), 18);
-        QCOMPARE(results->BevelButton2->font().pixelSize(), 12);
+        QVERIFY(results->control<QPushButton>("BevelButton1")->isVisible());
+        QVERIFY(!results->control<EditField>("EditField1")->isEnabled());
+        QVERIFY(!results->control<QPushButton>("BevelButton4")->isEnabled());
+        QCOMPARE(results->control<QPushButton>("BevelButton4")->text(), QStringLiteral("OK"));
+        QVERIFY(results->control<StaticText>("StaticText4")->text().isEmpty());
+        QCOMPARE(results->control<StaticText>("StaticText1")->font().pixelSize(), 18);
+        QCOMPARE(results->control<QPushButton>("BevelButton2")->font().pixelSize(), 12);
     }
 
     void printOpensTheNamePanelWithADateStamp()
@@ -96,12 +96,12 @@ private slots:
         wResults *results = openResults(session);
         session.fakes.system->date = QStringLiteral("12/12/26");
         session.fakes.system->time = QStringLiteral("9:41 PM");
-        click(results->BevelButton1);
+        click(results->control<QPushButton>("BevelButton1"));
         QCOMPARE(surfaceSize(results), QSize(498, 306));
-        QCOMPARE(results->StaticText4->text(), QStringLiteral("12/12/26  9:41 PM"));
-        QVERIFY(!results->BevelButton1->isEnabled());
-        QVERIFY(results->EditField1->isEnabled());
-        QVERIFY(results->BevelButton4->isEnabled());
+        QCOMPARE(results->control<StaticText>("StaticText4")->text(), QStringLiteral("12/12/26  9:41 PM"));
+        QVERIFY(!results->control<QPushButton>("BevelButton1")->isEnabled());
+        QVERIFY(results->control<EditField>("EditField1")->isEnabled());
+        QVERIFY(results->control<QPushButton>("BevelButton4")->isEnabled());
         QCOMPARE(session.played().last(), QStringLiteral("myBeep.wav"));
         QCOMPARE(session.fakes.printing->dialogsOpened, 0);
     }
@@ -110,27 +110,27 @@ private slots:
     {
         TestSession session;
         wResults *results = openResults(session);
-        click(results->BevelButton1);
-        QTest::keyClicks(results->EditField1, QStringLiteral("Ada"));
-        click(results->BevelButton4);
+        click(results->control<QPushButton>("BevelButton1"));
+        QTest::keyClicks(results->control<EditField>("EditField1"), QStringLiteral("Ada"));
+        click(results->control<QPushButton>("BevelButton4"));
         QCOMPARE(session.fakes.printing->printedPages.size(), 1);
         QCOMPARE(surfaceSize(results), QSize(498, 187));
-        QVERIFY(!results->EditField1->isEnabled());
-        QVERIFY(!results->BevelButton4->isEnabled());
-        QVERIFY(results->BevelButton1->isEnabled());
+        QVERIFY(!results->control<EditField>("EditField1")->isEnabled());
+        QVERIFY(!results->control<QPushButton>("BevelButton4")->isEnabled());
+        QVERIFY(results->control<QPushButton>("BevelButton1")->isEnabled());
 
         session.fakes.system->time = QStringLiteral("9:45 PM");
-        click(results->BevelButton1);
-        QCOMPARE(results->StaticText4->text(), QStringLiteral("12/12/26  9:45 PM"));
-        QCOMPARE(results->EditField1->text(), QStringLiteral("Ada"));
+        click(results->control<QPushButton>("BevelButton1"));
+        QCOMPARE(results->control<StaticText>("StaticText4")->text(), QStringLiteral("12/12/26  9:45 PM"));
+        QCOMPARE(results->control<EditField>("EditField1")->text(), QStringLiteral("Ada"));
     }
 
     void okRefusesAnEmptyNameWhileReturnPrintsIt()
     {
         TestSession session;
         wResults *results = openResults(session);
-        click(results->BevelButton1);
-        click(results->BevelButton4);
+        click(results->control<QPushButton>("BevelButton1"));
+        click(results->control<QPushButton>("BevelButton4"));
         QCOMPARE(session.fakes.messageBox->shown, QStringList{QStringLiteral("Enter your name before printing.")});
         QCOMPARE(session.fakes.printing->dialogsOpened, 0);
         QCOMPARE(surfaceSize(results), QSize(498, 306));
@@ -146,12 +146,12 @@ private slots:
     {
         TestSession session;
         wResults *results = openResults(session);
-        click(results->BevelButton1);
-        QTest::keyClicks(results->EditField1, QString(45, QLatin1Char('x')));
-        QCOMPARE(results->EditField1->text(), QString(40, QLatin1Char('x')));
-        results->EditField1->clear();
-        QTest::keyClicks(results->EditField1, QStringLiteral("   "));
-        click(results->BevelButton4);
+        click(results->control<QPushButton>("BevelButton1"));
+        QTest::keyClicks(results->control<EditField>("EditField1"), QString(45, QLatin1Char('x')));
+        QCOMPARE(results->control<EditField>("EditField1")->text(), QString(40, QLatin1Char('x')));
+        results->control<EditField>("EditField1")->clear();
+        QTest::keyClicks(results->control<EditField>("EditField1"), QStringLiteral("   "));
+        click(results->control<QPushButton>("BevelButton4"));
         QVERIFY(session.fakes.messageBox->shown.isEmpty());
         QCOMPARE(session.fakes.printing->dialogsOpened, 1);
     }
@@ -170,14 +170,14 @@ private slots:
         TestSession session;
         session.fakes.printing->confirm = false;
         wResults *results = openResults(session);
-        click(results->BevelButton1);
-        QTest::keyClicks(results->EditField1, QStringLiteral("Ada"));
-        click(results->BevelButton4);
+        click(results->control<QPushButton>("BevelButton1"));
+        QTest::keyClicks(results->control<EditField>("EditField1"), QStringLiteral("Ada"));
+        click(results->control<QPushButton>("BevelButton4"));
         QCOMPARE(session.fakes.printing->dialogsOpened, 1);
         QVERIFY(session.fakes.printing->printedPages.isEmpty());
         QCOMPARE(surfaceSize(results), QSize(498, 187));
-        QVERIFY(!results->EditField1->isEnabled());
-        QVERIFY(results->BevelButton1->isEnabled());
+        QVERIFY(!results->control<EditField>("EditField1")->isEnabled());
+        QVERIFY(results->control<QPushButton>("BevelButton1")->isEnabled());
     }
 
     void onlyAPerfectRoundEarnsTheStar_data()
@@ -194,7 +194,7 @@ private slots:
         QFETCH(int, pictures);
         TestSession session;
         wResults *results = openResults(session, QStringLiteral("IDCurrencyAll"), score);
-        click(results->BevelButton1);
+        click(results->control<QPushButton>("BevelButton1"));
         pressReturn(results);
         int drawn = 0;
         for (const PageOperation &op : session.fakes.printing->printedPages.first())
@@ -207,8 +207,8 @@ private slots:
         TestSession session;
         session.fakes.audio->playingMs.insert(QStringLiteral("myBeep.wav"), 120);
         QPointer<wResults> results = openResults(session);
-        click(results->BevelButton2);
-        click(results->BevelButton2); // a second press while the beep plays does nothing more
+        click(results->control<QPushButton>("BevelButton2"));
+        click(results->control<QPushButton>("BevelButton2")); // a second press while the beep plays does nothing more
         QVERIFY(results->isVisible());
         QCOMPARE(session.timesPlayed(QStringLiteral("myBeep.wav")), 1);
         QTRY_VERIFY(results.isNull());
@@ -223,7 +223,7 @@ private slots:
         TestSession session;
         wResults *results = openResults(session);
         session.fakes.audio->log.played.clear();
-        click(results->BevelButton3);
+        click(results->control<QPushButton>("BevelButton3"));
         QVERIFY(isQuitting());
         QCOMPARE(session.fakes.system->quitCount, 1);
         QVERIFY(session.played().isEmpty());
@@ -237,14 +237,14 @@ private slots:
         QPointer<wResults> results = openResults(session);
         QVERIFY(mGlobals.bTallyportActive);
         QCOMPARE(surfaceSize(results), QSize(498, 306));
-        QCOMPARE(results->StaticText4->text(), QStringLiteral("12/12/26  9:41 PM"));
-        QVERIFY(!results->BevelButton1->isVisible());
-        QCOMPARE(results->BevelButton4->text(), QStringLiteral("Print"));
-        QVERIFY(results->EditField1->hasFocus() || QApplication::focusWidget() == nullptr);
+        QCOMPARE(results->control<StaticText>("StaticText4")->text(), QStringLiteral("12/12/26  9:41 PM"));
+        QVERIFY(!results->control<QPushButton>("BevelButton1")->isVisible());
+        QCOMPARE(results->control<QPushButton>("BevelButton4")->text(), QStringLiteral("Print"));
+        QVERIFY(results->control<EditField>("EditField1")->hasFocus() || QApplication::focusWidget() == nullptr);
 
-        click(results->BevelButton3);
+        click(results->control<QPushButton>("BevelButton3"));
         QVERIFY(!isQuitting());
-        click(results->BevelButton2);
+        click(results->control<QPushButton>("BevelButton2"));
         QTRY_COMPARE(session.fakes.messageBox->shown.size(), 2);
         QCOMPARE(session.fakes.messageBox->shown,
                  (QStringList{QStringLiteral("Enter your name before quitting."), QStringLiteral("Enter your name before continuing.")}));
@@ -252,13 +252,13 @@ private slots:
         QVERIFY(results->isVisible());
 
         // Printing with the report on leaves no way to print again or change the name.
-        QTest::keyClicks(results->EditField1, QStringLiteral("Ada"));
-        click(results->BevelButton4);
+        QTest::keyClicks(results->control<EditField>("EditField1"), QStringLiteral("Ada"));
+        click(results->control<QPushButton>("BevelButton4"));
         QCOMPARE(session.fakes.printing->printedPages.size(), 1);
-        QVERIFY(!results->BevelButton1->isVisible());
-        QVERIFY(!results->EditField1->isEnabled());
+        QVERIFY(!results->control<QPushButton>("BevelButton1")->isVisible());
+        QVERIFY(!results->control<EditField>("EditField1")->isEnabled());
 
-        click(results->BevelButton2);
+        click(results->control<QPushButton>("BevelButton2"));
         QTRY_VERIFY(results.isNull());
         QVERIFY(openWindowTitles().contains(QStringLiteral("Exercise Selection")));
     }
@@ -286,15 +286,15 @@ private slots:
         QCOMPARE(session.fakes.messageBox->shown, QStringList{QStringLiteral("Enter your name before printing.")});
         QCOMPARE(session.fakes.printing->dialogsOpened, 0);
         QCOMPARE(surfaceSize(results), QSize(498, 306));
-        QVERIFY(results->EditField1->isEnabled());
+        QVERIFY(results->control<EditField>("EditField1")->isEnabled());
 
-        QTest::keyClicks(results->EditField1, QStringLiteral("Ada"));
+        QTest::keyClicks(results->control<EditField>("EditField1"), QStringLiteral("Ada"));
         pressReturn(results);
         QCOMPARE(session.fakes.printing->dialogsOpened, 1);
         QCOMPARE(session.fakes.printing->printedPages.size(), confirmDialog ? 1 : 0);
         QCOMPARE(surfaceSize(results), QSize(498, 187));
 
-        click(results->BevelButton2);
+        click(results->control<QPushButton>("BevelButton2"));
         QTRY_VERIFY(results.isNull());
         QCOMPARE(session.fakes.messageBox->shown.size(), 1);
         QVERIFY(openWindowTitles().contains(QStringLiteral("Exercise Selection")));
@@ -319,7 +319,7 @@ private slots:
     {
         TestSession session;
         QPointer<wResults> results = openResults(session);
-        click(results->BevelButton2);
+        click(results->control<QPushButton>("BevelButton2"));
         QTRY_VERIFY(results.isNull());
         QVERIFY(session.fakes.messageBox->shown.isEmpty());
     }

@@ -82,11 +82,11 @@ private slots:
         QPointer<wResults> results = playRound(session);
         QVERIFY(results);
         QVERIFY(receiver.drain(200).isEmpty()); // nothing before the window closes
-        QTest::keyClicks(results->EditField1, name);
+        QTest::keyClicks(results->control<EditField>("EditField1"), name);
         if (way == QLatin1String("again"))
-            click(results->BevelButton2);
+            click(results->control<QPushButton>("BevelButton2"));
         else if (way == QLatin1String("quit"))
-            click(results->BevelButton3);
+            click(results->control<QPushButton>("BevelButton3"));
         else
             Menu::instance().item(QStringLiteral("FileQuit"))->trigger();
         QTRY_VERIFY(results.isNull());
@@ -120,7 +120,7 @@ private slots:
         QVERIFY2(receiver.isReady(), qPrintable(receiver.errorText()));
         QPointer<wResults> results = playRound(session);
         QVERIFY(results);
-        click(results->BevelButton2);
+        click(results->control<QPushButton>("BevelButton2"));
         QTRY_VERIFY(results.isNull());
         QVERIFY(receiver.drain(500).isEmpty());
     }
