@@ -11,9 +11,10 @@
 #include <QPointer>
 #include <QtTest>
 
-// What the five windows of the counting, comparing, adding and subtracting
-// drills share with the round, each in its own design: the opening, the
-// prompt, which button Return presses, the answer panel and the last answer.
+// What the six windows of the identifying, counting, comparing, adding and
+// subtracting drills share with the round, each in its own design: the
+// opening, the prompt, which button Return presses, the answer panel and the
+// last answer.
 namespace {
 
 DrillWindow *begin(TestSession &session, const QString &code)
@@ -21,15 +22,24 @@ DrillWindow *begin(TestSession &session, const QString &code)
     return beginOnCards(session, qPrintable(code), {});
 }
 
+bool isIdentifyDrill(const QString &code)
+{
+    return code == QLatin1String(ExerciseCode::IDCurrencyAll) || code == QLatin1String(ExerciseCode::IDCurrencyHeadsUp)
+           || code == QLatin1String(ExerciseCode::IDCurrencyTailsUp);
+}
+
 bool isMoneyDrill(const QString &code)
 {
-    return code != QLatin1String(ExerciseCode::CountCoinsGreaterLess);
+    return !isIdentifyDrill(code) && code != QLatin1String(ExerciseCode::CountCoinsGreaterLess);
 }
 
 QStringList answerInputs(const QString &code)
 {
     if (isMoneyDrill(code))
         return {"EditField1", "EditField2", "EditField3", "PushButton1"};
+    if (isIdentifyDrill(code))
+        return {"BevelButton1", "BevelButton2", "BevelButton3", "BevelButton4", "BevelButton5",
+                "BevelButton6", "BevelButton7", "BevelButton8", "BevelButton9"};
     return {"BevelButton1", "BevelButton2", "BevelButton3"};
 }
 
@@ -52,8 +62,33 @@ QString questionsLabel(DrillWindow *drill)
     return drill->control<StaticText>("StaticText3")->text();
 }
 
-void addFiveWindows()
+QString scoreLabel(DrillWindow *drill)
 {
+    return drill->control<StaticText>("StaticText2")->text();
+}
+
+// The drill windows the session counts as open.
+QStringList openDrillWindows()
+{
+    QStringList open;
+    if (mGlobals.bIdentifyCoinsWinOpen)
+        open.append(QStringLiteral("identify coins"));
+    if (mGlobals.bCountCoinsWinOpen)
+        open.append(QStringLiteral("count coins"));
+    if (mGlobals.bCountAllCoinsWinOpen)
+        open.append(QStringLiteral("count all coins"));
+    if (mGlobals.bGreaterLessWinOpen)
+        open.append(QStringLiteral("greater less"));
+    if (mGlobals.bAddMoneyWinOpen)
+        open.append(QStringLiteral("add money"));
+    if (mGlobals.bSubtractWinOpen)
+        open.append(QStringLiteral("subtract money"));
+    return open;
+}
+
+void addSixWindows()
+{
+    QTest::addRow("identify coins") << QString::fromLatin1(ExerciseCode::IDCurrencyAll);
     QTest::addRow("count coins") << QString::fromLatin1(ExerciseCode::CountCoinsSpecific);
     QTest::addRow("count all coins") << QString::fromLatin1(ExerciseCode::CountCoinsAnyAmount);
     QTest::addRow("greater less") << QString::fromLatin1(ExerciseCode::CountCoinsGreaterLess);
@@ -70,6 +105,9 @@ class DrillWindowsTest : public QObject
     Q_OBJECT
 
 private slots:
+    // Every window opens on cards 25 (a tails-up penny and a heads-up
+    // nickel, 6 cents) and, in the two-card drills, 9 (3 cents) on the right:
+    // no drill has a reason to draw again at the opening.
     void eachWindowOpensInItsDesign_data()
     {
         QTest::addColumn<QString>("code");
@@ -78,29 +116,51 @@ private slots:
         QTest::addColumn<QColor>("background");
         QTest::addColumn<QStringList>("canvases");
         QTest::addColumn<bool>("listens");
+        QTest::addColumn<QStringList>("questions"); // what the question label may ask; none where there is no such label
+        QTest::addColumn<bool>("okShown");          // the answer panel's OK shows, disabled, from the opening
+        QTest::addColumn<QString>("openFlag");
+        const QStringList identifying{"Count the tails up pennies.", "Count the heads up nickels."};
+        const QStringList counting{"Enter the value of the tails up pennies.", "Enter the value of the heads up nickels."};
+        const QStringList totalling{"Total all coins."};
+        const QStringList oneCard{"canvasCountCoins"};
+        const QStringList twoCards{"CanvasCountCoins", "CanvasCountCoins2"};
+        const QColor lighterGreen(0xae, 0xe4, 0xa9);
+        const QColor countingGreen(0xac, 0xe2, 0xa7);
+        const QColor pairGreen(0xad, 0xe2, 0xa8);
+        for (const char *code : {ExerciseCode::IDCurrencyAll, ExerciseCode::IDCurrencyHeadsUp, ExerciseCode::IDCurrencyTailsUp}) {
+            // Card 25's coins show one face each: a one-face drill asks about its face only.
+            QStringList asked = identifying;
+            if (code == QLatin1String(ExerciseCode::IDCurrencyHeadsUp))
+                asked = QStringList{identifying.last()};
+            if (code == QLatin1String(ExerciseCode::IDCurrencyTailsUp))
+                asked = QStringList{identifying.first()};
+            QTest::addRow("identify coins, %s", code)
+                << QString::fromLatin1(code) << "Tillwise - Identify Coins" << QSize(755, 400) << lighterGreen << oneCard << true
+                << asked << false << "identify coins";
+        }
         QTest::addRow("count coins") << QString::fromLatin1(ExerciseCode::CountCoinsSpecific) << "Tillwise - Count Coins"
-                                     << QSize(750, 393) << QColor(0xac, 0xe2, 0xa7) << QStringList{"canvasCountCoins"} << true;
+                                     << QSize(750, 393) << countingGreen << oneCard << true << counting << false << "count coins";
         QTest::addRow("count all coins") << QString::fromLatin1(ExerciseCode::CountCoinsAnyAmount) << "Tillwise - Count All Coins"
-                                         << QSize(740, 397) << QColor(0xac, 0xe2, 0xa7) << QStringList{"canvasCountCoins"} << true;
+                                         << QSize(740, 397) << countingGreen << oneCard << true << totalling << false
+                                         << "count all coins";
         QTest::addRow("greater less") << QString::fromLatin1(ExerciseCode::CountCoinsGreaterLess)
-                                      << "Tillwise - Greater Than, Less Than, or Equal" << QSize(965, 474)
-                                      << QColor(0xad, 0xe2, 0xa8) << QStringList{"CanvasCountCoins", "CanvasCountCoins2"} << false;
+                                      << "Tillwise - Greater Than, Less Than, or Equal" << QSize(965, 474) << pairGreen << twoCards
+                                      << false << QStringList{} << true << "greater less";
         QTest::addRow("add money") << QString::fromLatin1(ExerciseCode::AddMoneyMoreDollar) << "Tillwise - Add Money"
-                                   << QSize(953, 455) << QColor(0xad, 0xe2, 0xa8)
-                                   << QStringList{"CanvasCountCoins", "CanvasCountCoins2"} << false;
+                                   << QSize(953, 455) << pairGreen << twoCards << false << QStringList{} << false << "add money";
         QTest::addRow("subtract money") << QString::fromLatin1(ExerciseCode::SubtractMoneyMoreDollar)
-                                        << "Tillwise - Subtract Money" << QSize(955, 459) << QColor(0xad, 0xe2, 0xa8)
-                                        << QStringList{"CanvasCountCoins", "CanvasCountCoins2"} << false;
+                                        << "Tillwise - Subtract Money" << QSize(955, 459) << pairGreen << twoCards << false
+                                        << QStringList{} << false << "subtract money";
         // The less-than-a-dollar codes say so in the title.
         QTest::addRow("count all coins, less than a dollar")
             << QString::fromLatin1(ExerciseCode::CountCoinsLessDollar) << "Tillwise - Count All Coins" << QSize(740, 397)
-            << QColor(0xac, 0xe2, 0xa7) << QStringList{"canvasCountCoins"} << true;
+            << countingGreen << oneCard << true << totalling << false << "count all coins";
         QTest::addRow("add money, less than a dollar")
             << QString::fromLatin1(ExerciseCode::AddMoneyLessDollar) << "Tillwise - Add Money (less than a dollar)"
-            << QSize(953, 455) << QColor(0xad, 0xe2, 0xa8) << QStringList{"CanvasCountCoins", "CanvasCountCoins2"} << false;
+            << QSize(953, 455) << pairGreen << twoCards << false << QStringList{} << false << "add money";
         QTest::addRow("subtract money, less than a dollar")
             << QString::fromLatin1(ExerciseCode::SubtractMoneyLessDollar) << "Tillwise - Subtract Money (less than a dollar)"
-            << QSize(955, 459) << QColor(0xad, 0xe2, 0xa8) << QStringList{"CanvasCountCoins", "CanvasCountCoins2"} << false;
+            << QSize(955, 459) << pairGreen << twoCards << false << QStringList{} << false << "subtract money";
     }
 
     void eachWindowOpensInItsDesign()
@@ -111,28 +171,38 @@ private slots:
         QFETCH(QColor, background);
         QFETCH(QStringList, canvases);
         QFETCH(bool, listens);
+        QFETCH(QStringList, questions);
+        QFETCH(bool, okShown);
+        QFETCH(QString, openFlag);
         TestSession session;
-        DrillWindow *drill = begin(session, code);
+        DrillWindow *drill = beginOnCards(session, qPrintable(code), {25}, {9});
         QVERIFY(drill);
         QCOMPARE(drill->windowTitle(), title);
         QCOMPARE(drill->surface()->size(), size);
         QCOMPARE(drill->size(), drill->minimumSize());
         QCOMPARE(drill->size(), drill->maximumSize());
         QVERIFY(!(drill->windowFlags() & Qt::WindowCloseButtonHint));
+        QCOMPARE(openDrillWindows(), QStringList{openFlag});
         QCOMPARE(drill->surface()->palette().color(QPalette::Window), background);
-        QCOMPARE(drill->control<StaticText>("StaticText2")->text(), QStringLiteral("Score: 0"));
+        QCOMPARE(scoreLabel(drill), QStringLiteral("Score: 0"));
         QCOMPARE(questionsLabel(drill), QStringLiteral("Questions Remaining: 10"));
+        if (!questions.isEmpty()) {
+            const QString asked = drill->control<StaticText>("StaticText1")->text();
+            QVERIFY2(questions.contains(asked), qPrintable(asked));
+        }
         QVERIFY(!answerPanelShown(drill));
+        QCOMPARE(okButton(drill)->isVisible(), okShown);
+        QVERIFY(!okButton(drill)->isEnabled());
         QVERIFY(inputEnabled(drill, code));
-        // Subtract Money may draw more pairs until the left card is worth more.
-        QVERIFY(session.timesPlayed(QStringLiteral("NextCard.wav")) >= canvases.size());
+        // One card drawn for each canvas, each shown.
+        QCOMPARE(session.timesPlayed(QStringLiteral("NextCard.wav")), canvases.size());
         for (const QString &canvas : canvases) {
             QCOMPARE(drill->control<Canvas>(qPrintable(canvas))->backdrop().size(), QSize(450, 350));
             QCOMPARE(drill->control<Canvas>(qPrintable(canvas))->accessibleName(), QStringLiteral("Coin card"));
         }
-        QVERIFY(showsCard(drill, qPrintable(canvases.first()), mGlobals.iCard1Num));
+        QVERIFY(showsCard(drill, qPrintable(canvases.first()), 25));
         if (canvases.size() == 2)
-            QVERIFY(showsCard(drill, qPrintable(canvases.last()), mGlobals.iCard2Num));
+            QVERIFY(showsCard(drill, qPrintable(canvases.last()), 9));
         if (listens)
             QCOMPARE(drill->control<QAbstractButton>("BevelButton11")->accessibleName(), QStringLiteral("Listen"));
         // The correct-answer label is red in every drill.
@@ -140,6 +210,33 @@ private slots:
         StaticText *correct = drill->control<StaticText>(canvases.size() == 1 ? "StaticText4" : "StaticText1");
         QCOMPARE(correct->palette().color(QPalette::WindowText), red);
         QVERIFY(correct->isHidden());
+    }
+
+    // Where Return reaches an OK of its own, that button lies below the
+    // window's edge: it takes Return and is never seen.
+    void theOffscreenOkIsNeverSeen_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("top");
+        QTest::addRow("identify coins") << QString::fromLatin1(ExerciseCode::IDCurrencyAll) << "PushButton1" << 480;
+        QTest::addRow("count coins") << QString::fromLatin1(ExerciseCode::CountCoinsSpecific) << "PushButton2" << 607;
+        QTest::addRow("count all coins") << QString::fromLatin1(ExerciseCode::CountCoinsAnyAmount) << "PushButton2" << 428;
+        QTest::addRow("greater less") << QString::fromLatin1(ExerciseCode::CountCoinsGreaterLess) << "PushButton1" << 622;
+    }
+
+    void theOffscreenOkIsNeverSeen()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, button);
+        QFETCH(int, top);
+        TestSession session;
+        DrillWindow *drill = begin(session, code);
+        QVERIFY(drill);
+        const QRect place = drill->control<QWidget>(qPrintable(button))->geometry();
+        QCOMPARE(place.top(), top);
+        QVERIFY(place.top() >= drill->surface()->height());
+        QVERIFY(!drill->surface()->rect().intersects(place));
     }
 
     // The price tag sits where each window's design puts it.
@@ -209,6 +306,13 @@ private slots:
                          f("PushButton1", "Geneva", 18), f("PushButton2", "Geneva", 18), f("StaticText4", "Geneva", 48),
                          f("EditField1", "Geneva", 24),  f("EditField2", "Geneva", 24),  f("EditField3", "Geneva", 24),
                          f("StaticText6", "Geneva", 24), f("StaticText5", "Charcoal", 18)};
+        Fonts identifying{f("StaticText1", "Geneva", 18), f("StaticText2", "Geneva", 18), f("StaticText3", "Geneva", 18),
+                          f("StaticText4", "Geneva", 18), f("BevelButton10", "Geneva", 18),
+                          f("BevelButton11", "Charcoal", 12), f("PushButton1", "Charcoal", 12)};
+        for (const char *number : {"BevelButton1", "BevelButton2", "BevelButton3", "BevelButton4", "BevelButton5",
+                                   "BevelButton6", "BevelButton7", "BevelButton8", "BevelButton9"})
+            identifying.append(f(number, "Geneva", 18));
+        QTest::addRow("identify coins") << QString::fromLatin1(ExerciseCode::IDCurrencyAll) << identifying;
         QTest::addRow("count coins") << QString::fromLatin1(ExerciseCode::CountCoinsSpecific) << counting;
         QTest::addRow("count all coins") << QString::fromLatin1(ExerciseCode::CountCoinsAnyAmount) << counting;
         QTest::addRow("greater less") << QString::fromLatin1(ExerciseCode::CountCoinsGreaterLess)
@@ -266,6 +370,7 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("prompt");
         QTest::addColumn<bool>("speaksEveryQuestion");
+        QTest::addRow("identify coins") << QString::fromLatin1(ExerciseCode::IDCurrencyAll) << "" << true;
         QTest::addRow("count coins") << QString::fromLatin1(ExerciseCode::CountCoinsSpecific) << "" << true;
         QTest::addRow("count all coins, less than a dollar")
             << QString::fromLatin1(ExerciseCode::CountCoinsLessDollar) << "Total all coins." << false;
@@ -288,7 +393,8 @@ private slots:
         QVERIFY(drill);
         // Nothing is spoken before the timer; on a slow build the timer may
         // already have fired while the window opened, so only what it spoke is checked.
-        // Count Coins speaks its first question, whatever the kind asked.
+        // Identify Coins and Count Coins speak their first question,
+        // whatever the kind asked.
         if (prompt.isEmpty())
             prompt = drill->control<StaticText>("StaticText1")->text();
         QTRY_COMPARE(session.fakes.speech->spoken, QStringList{prompt});
@@ -309,12 +415,14 @@ private slots:
     // Where a design marks two buttons as default, one owns Return on purpose:
     // Enter while a question is asked; while the answer panel shows, the
     // button that continues, except in Count All Coins, whose off-screen OK
-    // is no default button.
+    // is no default button. The number and comparison buttons leave Return
+    // nothing to answer with.
     void returnPressesTheButtonTheWindowChose_data()
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<bool>("answersWhileAsking");
         QTest::addColumn<bool>("continuesWhileCorrecting");
+        QTest::addRow("identify coins") << QString::fromLatin1(ExerciseCode::IDCurrencyAll) << false << true;
         QTest::addRow("count coins") << QString::fromLatin1(ExerciseCode::CountCoinsSpecific) << true << true;
         QTest::addRow("count all coins") << QString::fromLatin1(ExerciseCode::CountCoinsLessDollar) << true << false;
         QTest::addRow("greater less") << QString::fromLatin1(ExerciseCode::CountCoinsGreaterLess) << false << true;
@@ -348,7 +456,10 @@ private slots:
         // Correcting: Return continues like OK, or does nothing at all.
         pressReturn(drill);
         settle();
-        QCOMPARE(answerPanelShown(drill), !continuesWhileCorrecting);
+        if (continuesWhileCorrecting)
+            QVERIFY(answerPanelHidden(drill));
+        else
+            QVERIFY(answerPanelShown(drill));
         QCOMPARE(inputEnabled(drill, code), continuesWhileCorrecting);
         QCOMPARE(mGlobals.iCard1Num != card, continuesWhileCorrecting);
         QCOMPARE(mGlobals.iTotalQuestions, 9);
@@ -370,7 +481,7 @@ private slots:
     void aWrongAnswerLocksTheInputUntilOk_data()
     {
         QTest::addColumn<QString>("code");
-        addFiveWindows();
+        addSixWindows();
     }
 
     void aWrongAnswerLocksTheInputUntilOk()
@@ -389,9 +500,12 @@ private slots:
         }
         QCOMPARE(mGlobals.iTotalQuestions, 9);
         QCOMPARE(mGlobals.iScore, 0);
+        QCOMPARE(questionsLabel(drill), QStringLiteral("Questions Remaining: 9"));
+        QCOMPARE(scoreLabel(drill), QStringLiteral("Score: 0"));
         QVERIFY(answerPanelShown(drill));
         QVERIFY(!inputEnabled(drill, code));
         QVERIFY(waitUntilIdle(drill));
+        QCOMPARE(session.played().filter(QStringLiteral("Answer")), QStringList{QStringLiteral("WrongAnswer.wav")});
         QCOMPARE(session.fakes.speech->spoken.last(), correctAnswerShown(drill));
         if (isMoneyDrill(code))
             QCOMPARE(moneyFields(drill), (QStringList{QString::number(wrong / 100), "0", "0"}));
@@ -401,10 +515,11 @@ private slots:
                 click(drill->control<QWidget>(qPrintable(name)));
         }
         QCOMPARE(mGlobals.iTotalQuestions, 9);
+        QCOMPARE(mGlobals.iScore, 0);
 
         const int card = mGlobals.iCard1Num;
         click(okButton(drill));
-        QVERIFY(!answerPanelShown(drill));
+        QVERIFY(answerPanelHidden(drill));
         QVERIFY(okButton(drill)->isHidden());
         QVERIFY(!okButton(drill)->isEnabled());
         QVERIFY(inputEnabled(drill, code));
@@ -414,6 +529,7 @@ private slots:
             QCOMPARE(focusName(), QStringLiteral("EditField1"));
         }
         QCOMPARE(mGlobals.iTotalQuestions, 9);
+        QCOMPARE(questionsLabel(drill), QStringLiteral("Questions Remaining: 9"));
     }
 
     // The counting drills empty the entry the moment the answer is right,
@@ -466,7 +582,7 @@ private slots:
     void aWrongTenthAnswerEndsTheRoundAtOk_data()
     {
         QTest::addColumn<QString>("code");
-        addFiveWindows();
+        addSixWindows();
     }
 
     void aWrongTenthAnswerEndsTheRoundAtOk()
@@ -483,6 +599,7 @@ private slots:
         giveAnswer(drill, wrongAnswer(drill));
         QVERIFY(waitUntilIdle(drill));
         QCOMPARE(questionsLabel(drill), QStringLiteral("Questions Remaining: 0"));
+        QCOMPARE(scoreLabel(drill), QStringLiteral("Score: 9"));
         QVERIFY(answerPanelShown(drill));
         QVERIFY(Windows::find(WindowKind::Results) == nullptr);
         const int cardsDrawn = session.timesPlayed(QStringLiteral("NextCard.wav"));
@@ -491,8 +608,7 @@ private slots:
         QVERIFY(Windows::find(WindowKind::Results));
         QVERIFY(drill.isNull());
         QCOMPARE(session.timesPlayed(QStringLiteral("NextCard.wav")), cardsDrawn);
-        QVERIFY(!mGlobals.bCountCoinsWinOpen && !mGlobals.bCountAllCoinsWinOpen && !mGlobals.bGreaterLessWinOpen
-                && !mGlobals.bAddMoneyWinOpen && !mGlobals.bSubtractWinOpen);
+        QCOMPARE(openDrillWindows(), QStringList{});
     }
 };
 
