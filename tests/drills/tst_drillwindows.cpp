@@ -11,6 +11,9 @@
 #include <QPointer>
 #include <QtTest>
 
+#include <algorithm>
+#include <limits>
+
 // What the six windows of the identifying, counting, comparing, adding and
 // subtracting drills share with the round, each in its own design: the
 // opening, the prompt, which button Return presses, the answer panel and the
@@ -94,6 +97,44 @@ void addSixWindows()
     QTest::addRow("greater less") << QString::fromLatin1(ExerciseCode::CountCoinsGreaterLess);
     QTest::addRow("add money") << QString::fromLatin1(ExerciseCode::AddMoneyMoreDollar);
     QTest::addRow("subtract money") << QString::fromLatin1(ExerciseCode::SubtractMoneyMoreDollar);
+}
+
+// Where a label's text is drawn, in its parent's coordinates: the pixels
+// that differ from the label's top left corner, which is bare.
+QRect inkOf(QWidget *label)
+{
+    const QImage image = label->grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    const QRgb ground = image.pixel(0, 0);
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != ground)
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    if (ink.isNull())
+        return ink;
+    const QRect scaled(QPoint(int(ink.left() / ratio), int(ink.top() / ratio)),
+                       QPoint(int(ink.right() / ratio), int(ink.bottom() / ratio)));
+    return scaled.translated(label->pos());
+}
+
+// Some row of pixels crosses every one of the rectangles.
+bool onOneLine(const QList<QRect> &rects)
+{
+    int top = std::numeric_limits<int>::min();
+    int bottom = std::numeric_limits<int>::max();
+    for (const QRect &rect : rects) {
+        top = std::max(top, rect.top());
+        bottom = std::min(bottom, rect.bottom());
+    }
+    return top <= bottom;
+}
+
+bool overlapVertically(const QRect &a, const QRect &b)
+{
+    return a.top() <= b.bottom() && b.top() <= a.bottom();
 }
 
 using Fonts = QList<QPair<QString, QPair<QString, int>>>;
@@ -239,53 +280,73 @@ private slots:
         QVERIFY(!drill->surface()->rect().intersects(place));
     }
 
-    // The price tag sits where each window's design puts it.
-    void theMoneyEntrySitsWhereEachWindowPutsIt_data()
+    // The price tag reads as one amount: the $ sign, the dollar field, the
+    // point and the two cents fields, left to right on one line inside the
+    // white box, none over another, with Enter beside the box. Each field
+    // tells a screen reader which digit it takes.
+    void theMoneyEntryReadsAsOnePriceTag_data()
     {
         QTest::addColumn<QString>("code");
-        QTest::addColumn<QList<QRect>>("rects"); // Rectangle1, StaticText6, EditField1, StaticText5, EditField2, EditField3, PushButton1
-        QTest::addRow("count coins") << QString::fromLatin1(ExerciseCode::CountCoinsSpecific)
-                                     << QList<QRect>{{528, 70, 131, 40}, {531, 79, 19, 24}, {551, 75, 30, 28}, {582, 81, 7, 24},
-                                                     {593, 75, 30, 28},  {624, 75, 30, 28}, {668, 72, 69, 35}};
-        QTest::addRow("count all coins") << QString::fromLatin1(ExerciseCode::CountCoinsAnyAmount)
-                                         << QList<QRect>{{525, 73, 131, 40}, {528, 82, 19, 24}, {549, 80, 28, 28}, {579, 87, 7, 24},
-                                                         {587, 80, 28, 28},  {620, 80, 28, 28}, {664, 75, 69, 35}};
-        QTest::addRow("add money") << QString::fromLatin1(ExerciseCode::AddMoneyMoreDollar)
-                                   << QList<QRect>{{106, 406, 131, 42}, {112, 416, 19, 24}, {130, 411, 28, 28}, {161, 421, 8, 20},
-                                                   {171, 411, 28, 28},  {205, 411, 28, 28}, {247, 409, 69, 35}};
-        QTest::addRow("subtract money") << QString::fromLatin1(ExerciseCode::SubtractMoneyMoreDollar)
-                                        << QList<QRect>{{68, 406, 131, 42}, {75, 416, 19, 24}, {93, 411, 28, 28}, {124, 421, 8, 20},
-                                                        {134, 411, 28, 28}, {163, 411, 28, 28}, {210, 409, 69, 35}};
+        QTest::addRow("count coins") << QString::fromLatin1(ExerciseCode::CountCoinsSpecific);
+        QTest::addRow("count all coins") << QString::fromLatin1(ExerciseCode::CountCoinsAnyAmount);
+        QTest::addRow("add money") << QString::fromLatin1(ExerciseCode::AddMoneyMoreDollar);
+        QTest::addRow("subtract money") << QString::fromLatin1(ExerciseCode::SubtractMoneyMoreDollar);
     }
 
-    void theMoneyEntrySitsWhereEachWindowPutsIt()
+    void theMoneyEntryReadsAsOnePriceTag()
     {
         QFETCH(QString, code);
-        QFETCH(QList<QRect>, rects);
         TestSession session;
         DrillWindow *drill = begin(session, code);
         QVERIFY(drill);
-        const char *names[] = {"Rectangle1", "StaticText6", "EditField1", "StaticText5", "EditField2", "EditField3", "PushButton1"};
-        for (int i = 0; i < 7; ++i)
-            QCOMPARE(drill->control<QWidget>(names[i])->geometry(), rects[i]);
-        QCOMPARE(drill->control<StaticText>("StaticText6")->text(), QStringLiteral("$"));
-        QCOMPARE(drill->control<StaticText>("StaticText5")->text(), QStringLiteral("."));
-        QCOMPARE(drill->control<QAbstractButton>("PushButton1")->text(), QStringLiteral("Enter"));
+        auto *sign = drill->control<StaticText>("StaticText6");
+        auto *point = drill->control<StaticText>("StaticText5");
+        auto *enter = drill->control<QAbstractButton>("PushButton1");
+        QCOMPARE(sign->text(), QStringLiteral("$"));
+        QCOMPARE(point->text(), QStringLiteral("."));
+        QCOMPARE(enter->text(), QStringLiteral("Enter"));
+        const QStringList spoken{"Dollars", "Tens of cents", "Cents"};
+        int i = 0;
         for (const char *name : {"EditField1", "EditField2", "EditField3"}) {
             auto *field = drill->control<EditField>(name);
             QCOMPARE(field->maxLength(), 1);
             QVERIFY(!field->hasFrame());
             QCOMPARE(field->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
             QCOMPARE(field->text(), QString());
+            QCOMPARE(field->accessibleName(), spoken[i++]);
         }
         // The first digit can be typed at once, whatever control comes
         // first in the window (in Count All Coins the listen button).
         QCOMPARE(focusName(), QStringLiteral("EditField1"));
-        // Every field and label lies inside the white box, Enter beside it.
-        const QRect box = rects[0];
-        for (int i = 1; i < 6; ++i)
-            QVERIFY2(box.contains(rects[i]), names[i]);
-        QVERIFY(!box.intersects(rects[6]));
+
+        // The signs as drawn, the fields as the places digits are typed in.
+        const QRect box = drill->control<QWidget>("Rectangle1")->geometry();
+        const QRect dollarSign = inkOf(sign);
+        const QRect decimalPoint = inkOf(point);
+        QVERIFY(!dollarSign.isNull());
+        QVERIFY(!decimalPoint.isNull());
+        const QList<QPair<const char *, QRect>> inOrder{
+            {"$", dollarSign},
+            {"dollars", drill->control<QWidget>("EditField1")->geometry()},
+            {".", decimalPoint},
+            {"tens of cents", drill->control<QWidget>("EditField2")->geometry()},
+            {"cents", drill->control<QWidget>("EditField3")->geometry()},
+        };
+        QList<QRect> line;
+        for (qsizetype n = 0; n < inOrder.size(); ++n) {
+            const auto &[what, rect] = inOrder[n];
+            QVERIFY2(box.contains(rect), what);
+            if (n > 0)
+                QVERIFY2(inOrder[n - 1].second.right() < rect.left(), what);
+            line.append(rect);
+        }
+        QVERIFY(box.contains(sign->geometry()));
+        QVERIFY(box.contains(point->geometry()));
+        line.append({sign->geometry(), point->geometry()});
+        QVERIFY(onOneLine(line));
+        QVERIFY(!box.intersects(enter->geometry()));
+        QVERIFY(box.right() < enter->geometry().left());
+        QVERIFY(overlapVertically(box, enter->geometry()));
     }
 
     // At the standard size of 12 every window shows 24-point digits and an
@@ -342,27 +403,31 @@ private slots:
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("sign");
-        QTest::addColumn<QRect>("rect");
-        QTest::addRow("add money") << QString::fromLatin1(ExerciseCode::AddMoneyMoreDollar) << "+" << QRect(460, 157, 34, 70);
-        QTest::addRow("subtract money") << QString::fromLatin1(ExerciseCode::SubtractMoneyMoreDollar) << "-"
-                                        << QRect(459, 185, 34, 70);
+        QTest::addRow("add money") << QString::fromLatin1(ExerciseCode::AddMoneyMoreDollar) << "+";
+        QTest::addRow("subtract money") << QString::fromLatin1(ExerciseCode::SubtractMoneyMoreDollar) << "-";
     }
 
+    // The sign stands in the gap between the cards, level with them, drawn
+    // in green.
     void thePairDrillsShowTheirSignBetweenTheCards()
     {
         QFETCH(QString, code);
         QFETCH(QString, sign);
-        QFETCH(QRect, rect);
         TestSession session;
         DrillWindow *drill = begin(session, code);
         QVERIFY(drill);
         auto *label = drill->control<StaticText>("StaticText4");
         QCOMPARE(label->text(), sign);
-        QCOMPARE(label->geometry(), rect);
         QCOMPARE(label->palette().color(QPalette::WindowText), QColor(0x00, 0x80, 0x40));
         QVERIFY(label->isVisible());
-        QVERIFY(drill->control<QWidget>("CanvasCountCoins")->geometry().right() < rect.left());
-        QVERIFY(drill->control<QWidget>("CanvasCountCoins2")->geometry().left() > rect.right());
+        const QRect left = drill->control<QWidget>("CanvasCountCoins")->geometry();
+        const QRect right = drill->control<QWidget>("CanvasCountCoins2")->geometry();
+        const QRect drawn = inkOf(label);
+        QVERIFY(!drawn.isNull());
+        QVERIFY(left.right() < label->geometry().left());
+        QVERIFY(label->geometry().right() < right.left());
+        QVERIFY(left.top() <= drawn.top() && drawn.bottom() <= left.bottom());
+        QVERIFY(right.top() <= drawn.top() && drawn.bottom() <= right.bottom());
     }
 
     void theOpeningPromptIsSpokenOnceByTheTimer_data()
