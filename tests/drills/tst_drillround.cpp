@@ -51,31 +51,6 @@ class DrillRoundTest : public QObject
     Q_OBJECT
 
 private slots:
-    void theWindowOpensOnItsFirstQuestionWithTheDesign()
-    {
-        TestSession session;
-        wIdentifyCoins *drill = beginIdentify(session);
-        QVERIFY(drill);
-        QCOMPARE(drill->windowTitle(), QStringLiteral("Tillwise - Identify Coins"));
-        QCOMPARE(drill->surface()->size(), QSize(755, 400));
-        QVERIFY(!(drill->windowFlags() & Qt::WindowCloseButtonHint));
-        QVERIFY(mGlobals.bIdentifyCoinsWinOpen);
-        QCOMPARE(label(drill, "StaticText2"), QStringLiteral("Score: 0"));
-        QCOMPARE(label(drill, "StaticText3"), QStringLiteral("Questions Remaining: 10"));
-        QVERIFY(label(drill, "StaticText1").startsWith(QStringLiteral("Count the ")));
-        QCOMPARE(drill->control<Canvas>("canvasCountCoins")->backdrop().size(), QSize(450, 350));
-        QVERIFY(answerPanelHidden(drill));
-        QCOMPARE(session.timesPlayed(QStringLiteral("NextCard.wav")), 1);
-        // The appearance update gives the round's texts and buttons 18 points.
-        for (const char *name : {"StaticText1", "StaticText2", "StaticText3", "StaticText4", "BevelButton1", "BevelButton10"}) {
-            QWidget *control = drill->control<QWidget>(name);
-            QCOMPARE(control->font().pixelSize(), 18);
-            QCOMPARE(control->font().family(), QStringLiteral("Geneva"));
-        }
-        QCOMPARE(drill->control<QWidget>("PushButton1")->geometry().top(), 480); // below the window: never seen
-        QCOMPARE(drill->control<QPushButton>("BevelButton11")->accessibleName(), QStringLiteral("Listen"));
-    }
-
     void tenRightAnswersScoreTenAndEndAfterTheLastSound()
     {
         TestSession session;
@@ -98,61 +73,6 @@ private slots:
         QVERIFY(drill.isNull()); // the results window closed it
         QVERIFY(!mGlobals.bIdentifyCoinsWinOpen);
         QCOMPARE(mGlobals.iScore, 10);
-    }
-
-    void aWrongTenthAnswerEndsTheRoundOnlyAtTheContinueStep()
-    {
-        TestSession session;
-        QPointer<wIdentifyCoins> drill = beginIdentify(session);
-        for (int n = 1; n <= 9; ++n) {
-            answerRight(drill);
-            QVERIFY(waitUntilIdle(drill));
-        }
-        answerWrong(drill);
-        QVERIFY(waitUntilIdle(drill));
-        QCOMPARE(label(drill, "StaticText3"), QStringLiteral("Questions Remaining: 0"));
-        QCOMPARE(label(drill, "StaticText2"), QStringLiteral("Score: 9"));
-        QVERIFY(answerPanelShown(drill));
-        QVERIFY(Windows::find(WindowKind::Results) == nullptr);
-        const int cardsDrawn = session.timesPlayed(QStringLiteral("NextCard.wav"));
-        click(drill->control<QPushButton>("BevelButton10"));
-        settle();
-        QVERIFY(Windows::find(WindowKind::Results));
-        QVERIFY(drill.isNull());
-        QCOMPARE(session.timesPlayed(QStringLiteral("NextCard.wav")), cardsDrawn); // no new card
-    }
-
-    void aWrongAnswerCountsDownButKeepsTheScoreAndTheContinueStepMovesOn()
-    {
-        TestSession session;
-        wIdentifyCoins *drill = beginIdentify(session);
-        const int card = mGlobals.iCard1Num;
-        answerWrong(drill);
-        QCOMPARE(label(drill, "StaticText3"), QStringLiteral("Questions Remaining: 9"));
-        QCOMPARE(label(drill, "StaticText2"), QStringLiteral("Score: 0"));
-        QVERIFY(waitUntilIdle(drill));
-        QCOMPARE(session.played().filter(QStringLiteral("Answer")), QStringList{QStringLiteral("WrongAnswer.wav")});
-        click(drill->control<QPushButton>("BevelButton10"));
-        QVERIFY(answerPanelHidden(drill));
-        QVERIFY(!drill->control<QPushButton>("BevelButton10")->isEnabled());
-        QVERIFY(numberButton(drill, 1)->isEnabled());
-        QVERIFY(mGlobals.iCard1Num != card);
-        QCOMPARE(label(drill, "StaticText3"), QStringLiteral("Questions Remaining: 9"));
-    }
-
-    void returnDoesNothingWhileAskingAndContinuesWhileCorrecting()
-    {
-        TestSession session;
-        wIdentifyCoins *drill = beginIdentify(session);
-        const int card = mGlobals.iCard1Num;
-        pressReturn(drill);
-        QCOMPARE(mGlobals.iTotalQuestions, 10);
-        QCOMPARE(mGlobals.iCard1Num, card);
-        answerWrong(drill);
-        QVERIFY(waitUntilIdle(drill));
-        pressReturn(drill);
-        QVERIFY(answerPanelHidden(drill));
-        QVERIFY(mGlobals.iCard1Num != card);
     }
 
     // An answer arriving while the sound of the last one plays must not be

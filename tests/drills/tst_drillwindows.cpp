@@ -11,9 +11,13 @@
 #include <QPointer>
 #include <QtTest>
 
-// What the five windows of the counting, comparing, adding and subtracting
-// drills share with the round, each in its own design: the opening, the
-// prompt, which button Return presses, the answer panel and the last answer.
+#include <algorithm>
+#include <limits>
+
+// What the six windows of the identifying, counting, comparing, adding and
+// subtracting drills share with the round, each in its own design: the
+// opening, the prompt, which button Return presses, the answer panel and the
+// last answer.
 namespace {
 
 DrillWindow *begin(TestSession &session, const QString &code)
@@ -21,15 +25,24 @@ DrillWindow *begin(TestSession &session, const QString &code)
     return beginOnCards(session, qPrintable(code), {});
 }
 
+bool isIdentifyDrill(const QString &code)
+{
+    return code == QLatin1String(ExerciseCode::IDCurrencyAll) || code == QLatin1String(ExerciseCode::IDCurrencyHeadsUp)
+           || code == QLatin1String(ExerciseCode::IDCurrencyTailsUp);
+}
+
 bool isMoneyDrill(const QString &code)
 {
-    return code != QLatin1String(ExerciseCode::CountCoinsGreaterLess);
+    return !isIdentifyDrill(code) && code != QLatin1String(ExerciseCode::CountCoinsGreaterLess);
 }
 
 QStringList answerInputs(const QString &code)
 {
     if (isMoneyDrill(code))
         return {"EditField1", "EditField2", "EditField3", "PushButton1"};
+    if (isIdentifyDrill(code))
+        return {"BevelButton1", "BevelButton2", "BevelButton3", "BevelButton4", "BevelButton5",
+                "BevelButton6", "BevelButton7", "BevelButton8", "BevelButton9"};
     return {"BevelButton1", "BevelButton2", "BevelButton3"};
 }
 
@@ -52,13 +65,76 @@ QString questionsLabel(DrillWindow *drill)
     return drill->control<StaticText>("StaticText3")->text();
 }
 
-void addFiveWindows()
+QString scoreLabel(DrillWindow *drill)
 {
+    return drill->control<StaticText>("StaticText2")->text();
+}
+
+// The drill windows the session counts as open.
+QStringList openDrillWindows()
+{
+    QStringList open;
+    if (mGlobals.bIdentifyCoinsWinOpen)
+        open.append(QStringLiteral("identify coins"));
+    if (mGlobals.bCountCoinsWinOpen)
+        open.append(QStringLiteral("count coins"));
+    if (mGlobals.bCountAllCoinsWinOpen)
+        open.append(QStringLiteral("count all coins"));
+    if (mGlobals.bGreaterLessWinOpen)
+        open.append(QStringLiteral("greater less"));
+    if (mGlobals.bAddMoneyWinOpen)
+        open.append(QStringLiteral("add money"));
+    if (mGlobals.bSubtractWinOpen)
+        open.append(QStringLiteral("subtract money"));
+    return open;
+}
+
+void addSixWindows()
+{
+    QTest::addRow("identify coins") << QString::fromLatin1(ExerciseCode::IDCurrencyAll);
     QTest::addRow("count coins") << QString::fromLatin1(ExerciseCode::CountCoinsSpecific);
     QTest::addRow("count all coins") << QString::fromLatin1(ExerciseCode::CountCoinsAnyAmount);
     QTest::addRow("greater less") << QString::fromLatin1(ExerciseCode::CountCoinsGreaterLess);
     QTest::addRow("add money") << QString::fromLatin1(ExerciseCode::AddMoneyMoreDollar);
     QTest::addRow("subtract money") << QString::fromLatin1(ExerciseCode::SubtractMoneyMoreDollar);
+}
+
+// Where a label's text is drawn, in its parent's coordinates: the pixels
+// that differ from the label's top left corner, which is bare.
+QRect inkOf(QWidget *label)
+{
+    const QImage image = label->grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    const QRgb ground = image.pixel(0, 0);
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != ground)
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    if (ink.isNull())
+        return ink;
+    const QRect scaled(QPoint(int(ink.left() / ratio), int(ink.top() / ratio)),
+                       QPoint(int(ink.right() / ratio), int(ink.bottom() / ratio)));
+    return scaled.translated(label->pos());
+}
+
+// Some row of pixels crosses every one of the rectangles.
+bool onOneLine(const QList<QRect> &rects)
+{
+    int top = std::numeric_limits<int>::min();
+    int bottom = std::numeric_limits<int>::max();
+    for (const QRect &rect : rects) {
+        top = std::max(top, rect.top());
+        bottom = std::min(bottom, rect.bottom());
+    }
+    return top <= bottom;
+}
+
+bool overlapVertically(const QRect &a, const QRect &b)
+{
+    return a.top() <= b.bottom() && b.top() <= a.bottom();
 }
 
 using Fonts = QList<QPair<QString, QPair<QString, int>>>;
@@ -70,6 +146,9 @@ class DrillWindowsTest : public QObject
     Q_OBJECT
 
 private slots:
+    // Every window opens on cards 25 (a tails-up penny and a heads-up
+    // nickel, 6 cents) and, in the two-card drills, 9 (3 cents) on the right:
+    // no drill has a reason to draw again at the opening.
     void eachWindowOpensInItsDesign_data()
     {
         QTest::addColumn<QString>("code");
@@ -78,29 +157,51 @@ private slots:
         QTest::addColumn<QColor>("background");
         QTest::addColumn<QStringList>("canvases");
         QTest::addColumn<bool>("listens");
+        QTest::addColumn<QStringList>("questions"); // what the question label may ask; none where there is no such label
+        QTest::addColumn<bool>("okShown");          // the answer panel's OK shows, disabled, from the opening
+        QTest::addColumn<QString>("openFlag");
+        const QStringList identifying{"Count the tails up pennies.", "Count the heads up nickels."};
+        const QStringList counting{"Enter the value of the tails up pennies.", "Enter the value of the heads up nickels."};
+        const QStringList totalling{"Total all coins."};
+        const QStringList oneCard{"canvasCountCoins"};
+        const QStringList twoCards{"CanvasCountCoins", "CanvasCountCoins2"};
+        const QColor lighterGreen(0xae, 0xe4, 0xa9);
+        const QColor countingGreen(0xac, 0xe2, 0xa7);
+        const QColor pairGreen(0xad, 0xe2, 0xa8);
+        for (const char *code : {ExerciseCode::IDCurrencyAll, ExerciseCode::IDCurrencyHeadsUp, ExerciseCode::IDCurrencyTailsUp}) {
+            // Card 25's coins show one face each: a one-face drill asks about its face only.
+            QStringList asked = identifying;
+            if (code == QLatin1String(ExerciseCode::IDCurrencyHeadsUp))
+                asked = QStringList{identifying.last()};
+            if (code == QLatin1String(ExerciseCode::IDCurrencyTailsUp))
+                asked = QStringList{identifying.first()};
+            QTest::addRow("identify coins, %s", code)
+                << QString::fromLatin1(code) << "Tillwise - Identify Coins" << QSize(755, 400) << lighterGreen << oneCard << true
+                << asked << false << "identify coins";
+        }
         QTest::addRow("count coins") << QString::fromLatin1(ExerciseCode::CountCoinsSpecific) << "Tillwise - Count Coins"
-                                     << QSize(750, 393) << QColor(0xac, 0xe2, 0xa7) << QStringList{"canvasCountCoins"} << true;
+                                     << QSize(750, 393) << countingGreen << oneCard << true << counting << false << "count coins";
         QTest::addRow("count all coins") << QString::fromLatin1(ExerciseCode::CountCoinsAnyAmount) << "Tillwise - Count All Coins"
-                                         << QSize(740, 397) << QColor(0xac, 0xe2, 0xa7) << QStringList{"canvasCountCoins"} << true;
+                                         << QSize(740, 397) << countingGreen << oneCard << true << totalling << false
+                                         << "count all coins";
         QTest::addRow("greater less") << QString::fromLatin1(ExerciseCode::CountCoinsGreaterLess)
-                                      << "Tillwise - Greater Than, Less Than, or Equal" << QSize(965, 474)
-                                      << QColor(0xad, 0xe2, 0xa8) << QStringList{"CanvasCountCoins", "CanvasCountCoins2"} << false;
+                                      << "Tillwise - Greater Than, Less Than, or Equal" << QSize(965, 474) << pairGreen << twoCards
+                                      << false << QStringList{} << true << "greater less";
         QTest::addRow("add money") << QString::fromLatin1(ExerciseCode::AddMoneyMoreDollar) << "Tillwise - Add Money"
-                                   << QSize(953, 455) << QColor(0xad, 0xe2, 0xa8)
-                                   << QStringList{"CanvasCountCoins", "CanvasCountCoins2"} << false;
+                                   << QSize(953, 455) << pairGreen << twoCards << false << QStringList{} << false << "add money";
         QTest::addRow("subtract money") << QString::fromLatin1(ExerciseCode::SubtractMoneyMoreDollar)
-                                        << "Tillwise - Subtract Money" << QSize(955, 459) << QColor(0xad, 0xe2, 0xa8)
-                                        << QStringList{"CanvasCountCoins", "CanvasCountCoins2"} << false;
+                                        << "Tillwise - Subtract Money" << QSize(955, 459) << pairGreen << twoCards << false
+                                        << QStringList{} << false << "subtract money";
         // The less-than-a-dollar codes say so in the title.
         QTest::addRow("count all coins, less than a dollar")
             << QString::fromLatin1(ExerciseCode::CountCoinsLessDollar) << "Tillwise - Count All Coins" << QSize(740, 397)
-            << QColor(0xac, 0xe2, 0xa7) << QStringList{"canvasCountCoins"} << true;
+            << countingGreen << oneCard << true << totalling << false << "count all coins";
         QTest::addRow("add money, less than a dollar")
             << QString::fromLatin1(ExerciseCode::AddMoneyLessDollar) << "Tillwise - Add Money (less than a dollar)"
-            << QSize(953, 455) << QColor(0xad, 0xe2, 0xa8) << QStringList{"CanvasCountCoins", "CanvasCountCoins2"} << false;
+            << QSize(953, 455) << pairGreen << twoCards << false << QStringList{} << false << "add money";
         QTest::addRow("subtract money, less than a dollar")
             << QString::fromLatin1(ExerciseCode::SubtractMoneyLessDollar) << "Tillwise - Subtract Money (less than a dollar)"
-            << QSize(955, 459) << QColor(0xad, 0xe2, 0xa8) << QStringList{"CanvasCountCoins", "CanvasCountCoins2"} << false;
+            << QSize(955, 459) << pairGreen << twoCards << false << QStringList{} << false << "subtract money";
     }
 
     void eachWindowOpensInItsDesign()
@@ -111,28 +212,38 @@ private slots:
         QFETCH(QColor, background);
         QFETCH(QStringList, canvases);
         QFETCH(bool, listens);
+        QFETCH(QStringList, questions);
+        QFETCH(bool, okShown);
+        QFETCH(QString, openFlag);
         TestSession session;
-        DrillWindow *drill = begin(session, code);
+        DrillWindow *drill = beginOnCards(session, qPrintable(code), {25}, {9});
         QVERIFY(drill);
         QCOMPARE(drill->windowTitle(), title);
         QCOMPARE(drill->surface()->size(), size);
         QCOMPARE(drill->size(), drill->minimumSize());
         QCOMPARE(drill->size(), drill->maximumSize());
         QVERIFY(!(drill->windowFlags() & Qt::WindowCloseButtonHint));
+        QCOMPARE(openDrillWindows(), QStringList{openFlag});
         QCOMPARE(drill->surface()->palette().color(QPalette::Window), background);
-        QCOMPARE(drill->control<StaticText>("StaticText2")->text(), QStringLiteral("Score: 0"));
+        QCOMPARE(scoreLabel(drill), QStringLiteral("Score: 0"));
         QCOMPARE(questionsLabel(drill), QStringLiteral("Questions Remaining: 10"));
+        if (!questions.isEmpty()) {
+            const QString asked = drill->control<StaticText>("StaticText1")->text();
+            QVERIFY2(questions.contains(asked), qPrintable(asked));
+        }
         QVERIFY(!answerPanelShown(drill));
+        QCOMPARE(okButton(drill)->isVisible(), okShown);
+        QVERIFY(!okButton(drill)->isEnabled());
         QVERIFY(inputEnabled(drill, code));
-        // Subtract Money may draw more pairs until the left card is worth more.
-        QVERIFY(session.timesPlayed(QStringLiteral("NextCard.wav")) >= canvases.size());
+        // One card drawn for each canvas, each shown.
+        QCOMPARE(session.timesPlayed(QStringLiteral("NextCard.wav")), canvases.size());
         for (const QString &canvas : canvases) {
             QCOMPARE(drill->control<Canvas>(qPrintable(canvas))->backdrop().size(), QSize(450, 350));
             QCOMPARE(drill->control<Canvas>(qPrintable(canvas))->accessibleName(), QStringLiteral("Coin card"));
         }
-        QVERIFY(showsCard(drill, qPrintable(canvases.first()), mGlobals.iCard1Num));
+        QVERIFY(showsCard(drill, qPrintable(canvases.first()), 25));
         if (canvases.size() == 2)
-            QVERIFY(showsCard(drill, qPrintable(canvases.last()), mGlobals.iCard2Num));
+            QVERIFY(showsCard(drill, qPrintable(canvases.last()), 9));
         if (listens)
             QCOMPARE(drill->control<QAbstractButton>("BevelButton11")->accessibleName(), QStringLiteral("Listen"));
         // The correct-answer label is red in every drill.
@@ -142,53 +253,100 @@ private slots:
         QVERIFY(correct->isHidden());
     }
 
-    // The price tag sits where each window's design puts it.
-    void theMoneyEntrySitsWhereEachWindowPutsIt_data()
+    // Where Return reaches an OK of its own, that button lies below the
+    // window's edge: it takes Return and is never seen.
+    void theOffscreenOkIsNeverSeen_data()
     {
         QTest::addColumn<QString>("code");
-        QTest::addColumn<QList<QRect>>("rects"); // Rectangle1, StaticText6, EditField1, StaticText5, EditField2, EditField3, PushButton1
-        QTest::addRow("count coins") << QString::fromLatin1(ExerciseCode::CountCoinsSpecific)
-                                     << QList<QRect>{{528, 70, 131, 40}, {531, 79, 19, 24}, {551, 75, 30, 28}, {582, 81, 7, 24},
-                                                     {593, 75, 30, 28},  {624, 75, 30, 28}, {668, 72, 69, 35}};
-        QTest::addRow("count all coins") << QString::fromLatin1(ExerciseCode::CountCoinsAnyAmount)
-                                         << QList<QRect>{{525, 73, 131, 40}, {528, 82, 19, 24}, {549, 80, 28, 28}, {579, 87, 7, 24},
-                                                         {587, 80, 28, 28},  {620, 80, 28, 28}, {664, 75, 69, 35}};
-        QTest::addRow("add money") << QString::fromLatin1(ExerciseCode::AddMoneyMoreDollar)
-                                   << QList<QRect>{{106, 406, 131, 42}, {112, 416, 19, 24}, {130, 411, 28, 28}, {161, 421, 8, 20},
-                                                   {171, 411, 28, 28},  {205, 411, 28, 28}, {247, 409, 69, 35}};
-        QTest::addRow("subtract money") << QString::fromLatin1(ExerciseCode::SubtractMoneyMoreDollar)
-                                        << QList<QRect>{{68, 406, 131, 42}, {75, 416, 19, 24}, {93, 411, 28, 28}, {124, 421, 8, 20},
-                                                        {134, 411, 28, 28}, {163, 411, 28, 28}, {210, 409, 69, 35}};
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("top");
+        QTest::addRow("identify coins") << QString::fromLatin1(ExerciseCode::IDCurrencyAll) << "PushButton1" << 480;
+        QTest::addRow("count coins") << QString::fromLatin1(ExerciseCode::CountCoinsSpecific) << "PushButton2" << 607;
+        QTest::addRow("count all coins") << QString::fromLatin1(ExerciseCode::CountCoinsAnyAmount) << "PushButton2" << 428;
+        QTest::addRow("greater less") << QString::fromLatin1(ExerciseCode::CountCoinsGreaterLess) << "PushButton1" << 622;
     }
 
-    void theMoneyEntrySitsWhereEachWindowPutsIt()
+    void theOffscreenOkIsNeverSeen()
     {
         QFETCH(QString, code);
-        QFETCH(QList<QRect>, rects);
+        QFETCH(QString, button);
+        QFETCH(int, top);
         TestSession session;
         DrillWindow *drill = begin(session, code);
         QVERIFY(drill);
-        const char *names[] = {"Rectangle1", "StaticText6", "EditField1", "StaticText5", "EditField2", "EditField3", "PushButton1"};
-        for (int i = 0; i < 7; ++i)
-            QCOMPARE(drill->control<QWidget>(names[i])->geometry(), rects[i]);
-        QCOMPARE(drill->control<StaticText>("StaticText6")->text(), QStringLiteral("$"));
-        QCOMPARE(drill->control<StaticText>("StaticText5")->text(), QStringLiteral("."));
-        QCOMPARE(drill->control<QAbstractButton>("PushButton1")->text(), QStringLiteral("Enter"));
+        const QRect place = drill->control<QWidget>(qPrintable(button))->geometry();
+        QCOMPARE(place.top(), top);
+        QVERIFY(place.top() >= drill->surface()->height());
+        QVERIFY(!drill->surface()->rect().intersects(place));
+    }
+
+    // The price tag reads as one amount: the $ sign, the dollar field, the
+    // point and the two cents fields, left to right on one line inside the
+    // white box, none over another, with Enter beside the box. Each field
+    // tells a screen reader which digit it takes.
+    void theMoneyEntryReadsAsOnePriceTag_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addRow("count coins") << QString::fromLatin1(ExerciseCode::CountCoinsSpecific);
+        QTest::addRow("count all coins") << QString::fromLatin1(ExerciseCode::CountCoinsAnyAmount);
+        QTest::addRow("add money") << QString::fromLatin1(ExerciseCode::AddMoneyMoreDollar);
+        QTest::addRow("subtract money") << QString::fromLatin1(ExerciseCode::SubtractMoneyMoreDollar);
+    }
+
+    void theMoneyEntryReadsAsOnePriceTag()
+    {
+        QFETCH(QString, code);
+        TestSession session;
+        DrillWindow *drill = begin(session, code);
+        QVERIFY(drill);
+        auto *sign = drill->control<StaticText>("StaticText6");
+        auto *point = drill->control<StaticText>("StaticText5");
+        auto *enter = drill->control<QAbstractButton>("PushButton1");
+        QCOMPARE(sign->text(), QStringLiteral("$"));
+        QCOMPARE(point->text(), QStringLiteral("."));
+        QCOMPARE(enter->text(), QStringLiteral("Enter"));
+        const QStringList spoken{"Dollars", "Tens of cents", "Cents"};
+        int i = 0;
         for (const char *name : {"EditField1", "EditField2", "EditField3"}) {
             auto *field = drill->control<EditField>(name);
             QCOMPARE(field->maxLength(), 1);
             QVERIFY(!field->hasFrame());
             QCOMPARE(field->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
             QCOMPARE(field->text(), QString());
+            QCOMPARE(field->accessibleName(), spoken[i++]);
         }
         // The first digit can be typed at once, whatever control comes
         // first in the window (in Count All Coins the listen button).
         QCOMPARE(focusName(), QStringLiteral("EditField1"));
-        // Every field and label lies inside the white box, Enter beside it.
-        const QRect box = rects[0];
-        for (int i = 1; i < 6; ++i)
-            QVERIFY2(box.contains(rects[i]), names[i]);
-        QVERIFY(!box.intersects(rects[6]));
+
+        // The signs as drawn, the fields as the places digits are typed in.
+        const QRect box = drill->control<QWidget>("Rectangle1")->geometry();
+        const QRect dollarSign = inkOf(sign);
+        const QRect decimalPoint = inkOf(point);
+        QVERIFY(!dollarSign.isNull());
+        QVERIFY(!decimalPoint.isNull());
+        const QList<QPair<const char *, QRect>> inOrder{
+            {"$", dollarSign},
+            {"dollars", drill->control<QWidget>("EditField1")->geometry()},
+            {".", decimalPoint},
+            {"tens of cents", drill->control<QWidget>("EditField2")->geometry()},
+            {"cents", drill->control<QWidget>("EditField3")->geometry()},
+        };
+        QList<QRect> line;
+        for (qsizetype n = 0; n < inOrder.size(); ++n) {
+            const auto &[what, rect] = inOrder[n];
+            QVERIFY2(box.contains(rect), what);
+            if (n > 0)
+                QVERIFY2(inOrder[n - 1].second.right() < rect.left(), what);
+            line.append(rect);
+        }
+        QVERIFY(box.contains(sign->geometry()));
+        QVERIFY(box.contains(point->geometry()));
+        line.append({sign->geometry(), point->geometry()});
+        QVERIFY(onOneLine(line));
+        QVERIFY(!box.intersects(enter->geometry()));
+        QVERIFY(box.right() < enter->geometry().left());
+        QVERIFY(overlapVertically(box, enter->geometry()));
     }
 
     // At the standard size of 12 every window shows 24-point digits and an
@@ -209,6 +367,13 @@ private slots:
                          f("PushButton1", "Geneva", 18), f("PushButton2", "Geneva", 18), f("StaticText4", "Geneva", 48),
                          f("EditField1", "Geneva", 24),  f("EditField2", "Geneva", 24),  f("EditField3", "Geneva", 24),
                          f("StaticText6", "Geneva", 24), f("StaticText5", "Charcoal", 18)};
+        Fonts identifying{f("StaticText1", "Geneva", 18), f("StaticText2", "Geneva", 18), f("StaticText3", "Geneva", 18),
+                          f("StaticText4", "Geneva", 18), f("BevelButton10", "Geneva", 18),
+                          f("BevelButton11", "Charcoal", 12), f("PushButton1", "Charcoal", 12)};
+        for (const char *number : {"BevelButton1", "BevelButton2", "BevelButton3", "BevelButton4", "BevelButton5",
+                                   "BevelButton6", "BevelButton7", "BevelButton8", "BevelButton9"})
+            identifying.append(f(number, "Geneva", 18));
+        QTest::addRow("identify coins") << QString::fromLatin1(ExerciseCode::IDCurrencyAll) << identifying;
         QTest::addRow("count coins") << QString::fromLatin1(ExerciseCode::CountCoinsSpecific) << counting;
         QTest::addRow("count all coins") << QString::fromLatin1(ExerciseCode::CountCoinsAnyAmount) << counting;
         QTest::addRow("greater less") << QString::fromLatin1(ExerciseCode::CountCoinsGreaterLess)
@@ -238,27 +403,31 @@ private slots:
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("sign");
-        QTest::addColumn<QRect>("rect");
-        QTest::addRow("add money") << QString::fromLatin1(ExerciseCode::AddMoneyMoreDollar) << "+" << QRect(460, 157, 34, 70);
-        QTest::addRow("subtract money") << QString::fromLatin1(ExerciseCode::SubtractMoneyMoreDollar) << "-"
-                                        << QRect(459, 185, 34, 70);
+        QTest::addRow("add money") << QString::fromLatin1(ExerciseCode::AddMoneyMoreDollar) << "+";
+        QTest::addRow("subtract money") << QString::fromLatin1(ExerciseCode::SubtractMoneyMoreDollar) << "-";
     }
 
+    // The sign stands in the gap between the cards, level with them, drawn
+    // in green.
     void thePairDrillsShowTheirSignBetweenTheCards()
     {
         QFETCH(QString, code);
         QFETCH(QString, sign);
-        QFETCH(QRect, rect);
         TestSession session;
         DrillWindow *drill = begin(session, code);
         QVERIFY(drill);
         auto *label = drill->control<StaticText>("StaticText4");
         QCOMPARE(label->text(), sign);
-        QCOMPARE(label->geometry(), rect);
         QCOMPARE(label->palette().color(QPalette::WindowText), QColor(0x00, 0x80, 0x40));
         QVERIFY(label->isVisible());
-        QVERIFY(drill->control<QWidget>("CanvasCountCoins")->geometry().right() < rect.left());
-        QVERIFY(drill->control<QWidget>("CanvasCountCoins2")->geometry().left() > rect.right());
+        const QRect left = drill->control<QWidget>("CanvasCountCoins")->geometry();
+        const QRect right = drill->control<QWidget>("CanvasCountCoins2")->geometry();
+        const QRect drawn = inkOf(label);
+        QVERIFY(!drawn.isNull());
+        QVERIFY(left.right() < label->geometry().left());
+        QVERIFY(label->geometry().right() < right.left());
+        QVERIFY(left.top() <= drawn.top() && drawn.bottom() <= left.bottom());
+        QVERIFY(right.top() <= drawn.top() && drawn.bottom() <= right.bottom());
     }
 
     void theOpeningPromptIsSpokenOnceByTheTimer_data()
@@ -266,6 +435,7 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("prompt");
         QTest::addColumn<bool>("speaksEveryQuestion");
+        QTest::addRow("identify coins") << QString::fromLatin1(ExerciseCode::IDCurrencyAll) << "" << true;
         QTest::addRow("count coins") << QString::fromLatin1(ExerciseCode::CountCoinsSpecific) << "" << true;
         QTest::addRow("count all coins, less than a dollar")
             << QString::fromLatin1(ExerciseCode::CountCoinsLessDollar) << "Total all coins." << false;
@@ -288,7 +458,8 @@ private slots:
         QVERIFY(drill);
         // Nothing is spoken before the timer; on a slow build the timer may
         // already have fired while the window opened, so only what it spoke is checked.
-        // Count Coins speaks its first question, whatever the kind asked.
+        // Identify Coins and Count Coins speak their first question,
+        // whatever the kind asked.
         if (prompt.isEmpty())
             prompt = drill->control<StaticText>("StaticText1")->text();
         QTRY_COMPARE(session.fakes.speech->spoken, QStringList{prompt});
@@ -309,12 +480,14 @@ private slots:
     // Where a design marks two buttons as default, one owns Return on purpose:
     // Enter while a question is asked; while the answer panel shows, the
     // button that continues, except in Count All Coins, whose off-screen OK
-    // is no default button.
+    // is no default button. The number and comparison buttons leave Return
+    // nothing to answer with.
     void returnPressesTheButtonTheWindowChose_data()
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<bool>("answersWhileAsking");
         QTest::addColumn<bool>("continuesWhileCorrecting");
+        QTest::addRow("identify coins") << QString::fromLatin1(ExerciseCode::IDCurrencyAll) << false << true;
         QTest::addRow("count coins") << QString::fromLatin1(ExerciseCode::CountCoinsSpecific) << true << true;
         QTest::addRow("count all coins") << QString::fromLatin1(ExerciseCode::CountCoinsLessDollar) << true << false;
         QTest::addRow("greater less") << QString::fromLatin1(ExerciseCode::CountCoinsGreaterLess) << false << true;
@@ -348,7 +521,10 @@ private slots:
         // Correcting: Return continues like OK, or does nothing at all.
         pressReturn(drill);
         settle();
-        QCOMPARE(answerPanelShown(drill), !continuesWhileCorrecting);
+        if (continuesWhileCorrecting)
+            QVERIFY(answerPanelHidden(drill));
+        else
+            QVERIFY(answerPanelShown(drill));
         QCOMPARE(inputEnabled(drill, code), continuesWhileCorrecting);
         QCOMPARE(mGlobals.iCard1Num != card, continuesWhileCorrecting);
         QCOMPARE(mGlobals.iTotalQuestions, 9);
@@ -370,7 +546,7 @@ private slots:
     void aWrongAnswerLocksTheInputUntilOk_data()
     {
         QTest::addColumn<QString>("code");
-        addFiveWindows();
+        addSixWindows();
     }
 
     void aWrongAnswerLocksTheInputUntilOk()
@@ -389,9 +565,12 @@ private slots:
         }
         QCOMPARE(mGlobals.iTotalQuestions, 9);
         QCOMPARE(mGlobals.iScore, 0);
+        QCOMPARE(questionsLabel(drill), QStringLiteral("Questions Remaining: 9"));
+        QCOMPARE(scoreLabel(drill), QStringLiteral("Score: 0"));
         QVERIFY(answerPanelShown(drill));
         QVERIFY(!inputEnabled(drill, code));
         QVERIFY(waitUntilIdle(drill));
+        QCOMPARE(session.played().filter(QStringLiteral("Answer")), QStringList{QStringLiteral("WrongAnswer.wav")});
         QCOMPARE(session.fakes.speech->spoken.last(), correctAnswerShown(drill));
         if (isMoneyDrill(code))
             QCOMPARE(moneyFields(drill), (QStringList{QString::number(wrong / 100), "0", "0"}));
@@ -401,10 +580,11 @@ private slots:
                 click(drill->control<QWidget>(qPrintable(name)));
         }
         QCOMPARE(mGlobals.iTotalQuestions, 9);
+        QCOMPARE(mGlobals.iScore, 0);
 
         const int card = mGlobals.iCard1Num;
         click(okButton(drill));
-        QVERIFY(!answerPanelShown(drill));
+        QVERIFY(answerPanelHidden(drill));
         QVERIFY(okButton(drill)->isHidden());
         QVERIFY(!okButton(drill)->isEnabled());
         QVERIFY(inputEnabled(drill, code));
@@ -414,6 +594,7 @@ private slots:
             QCOMPARE(focusName(), QStringLiteral("EditField1"));
         }
         QCOMPARE(mGlobals.iTotalQuestions, 9);
+        QCOMPARE(questionsLabel(drill), QStringLiteral("Questions Remaining: 9"));
     }
 
     // The counting drills empty the entry the moment the answer is right,
@@ -466,7 +647,7 @@ private slots:
     void aWrongTenthAnswerEndsTheRoundAtOk_data()
     {
         QTest::addColumn<QString>("code");
-        addFiveWindows();
+        addSixWindows();
     }
 
     void aWrongTenthAnswerEndsTheRoundAtOk()
@@ -483,6 +664,7 @@ private slots:
         giveAnswer(drill, wrongAnswer(drill));
         QVERIFY(waitUntilIdle(drill));
         QCOMPARE(questionsLabel(drill), QStringLiteral("Questions Remaining: 0"));
+        QCOMPARE(scoreLabel(drill), QStringLiteral("Score: 9"));
         QVERIFY(answerPanelShown(drill));
         QVERIFY(Windows::find(WindowKind::Results) == nullptr);
         const int cardsDrawn = session.timesPlayed(QStringLiteral("NextCard.wav"));
@@ -491,8 +673,7 @@ private slots:
         QVERIFY(Windows::find(WindowKind::Results));
         QVERIFY(drill.isNull());
         QCOMPARE(session.timesPlayed(QStringLiteral("NextCard.wav")), cardsDrawn);
-        QVERIFY(!mGlobals.bCountCoinsWinOpen && !mGlobals.bCountAllCoinsWinOpen && !mGlobals.bGreaterLessWinOpen
-                && !mGlobals.bAddMoneyWinOpen && !mGlobals.bSubtractWinOpen);
+        QCOMPARE(openDrillWindows(), QStringList{});
     }
 };
 

@@ -8,7 +8,7 @@
 #include "drilldriver.h"
 #include "testsession.h"
 
-#include <QPushButton>
+#include <QAbstractButton>
 #include <QtTest>
 
 namespace {
@@ -181,26 +181,6 @@ private slots:
         }
     }
 
-    void aWrongCountShowsAndSpeaksTheCorrectOneAndLocksTheNumbers()
-    {
-        TestSession session;
-        wIdentifyCoins *drill = beginWith(session, ExerciseCode::IDCurrencyHeadsUp, {47});
-        QVERIFY(drill);
-        QCOMPARE(question(drill), QStringLiteral("Count the heads up quarters."));
-        click(numberButton(drill, 6));
-        QVERIFY(waitUntilIdle(drill));
-        auto *correct = drill->control<StaticText>("StaticText4");
-        QVERIFY(correct->isVisible());
-        QCOMPARE(correct->text(), QStringLiteral("The correct answer was 7."));
-        QCOMPARE(session.fakes.speech->spoken.last(), QStringLiteral("The correct answer was 7."));
-        for (int n = 1; n <= 9; ++n)
-            QVERIFY(!numberButton(drill, n)->isEnabled());
-        QVERIFY(drill->control<QPushButton>("BevelButton10")->isEnabled());
-        click(numberButton(drill, 7)); // disabled: nothing is judged
-        QCOMPARE(mGlobals.iTotalQuestions, 9);
-        QCOMPARE(mGlobals.iScore, 0);
-    }
-
     void cardFourteenIsNeverShown_data()
     {
         QTest::addColumn<QString>("code");
@@ -290,6 +270,7 @@ private slots:
         QTest::addColumn<int>("startKind");
         QTest::addColumn<QString>("asked");
         QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("correction");
 
         const QString mixed = QString::fromLatin1(ExerciseCode::IDCurrencyAll);
         const QString heads = QString::fromLatin1(ExerciseCode::IDCurrencyHeadsUp);
@@ -301,27 +282,32 @@ private slots:
             int startKind;
             const char *question;
             int answer;
+            const char *correction;
         };
         // Card 13: 4 heads-up and 3 tails-up pennies; card 16: 4 and 2
         // nickels; card 12: 2 and 6 dimes; card 15: 6 and 2 quarters;
-        // card 20: 2 and 1 half dollars.
+        // card 20: 2 and 1 half dollars; card 47: seven heads-up quarters
+        // and nothing else.
         const Case cases[] = {
-            {"card 13 heads up pennies", 13, 1, "Count the heads up pennies.", 4},
-            {"card 13 tails up pennies", 13, 2, "Count the tails up pennies.", 3},
-            {"card 16 heads up nickels", 16, 3, "Count the heads up nickels.", 4},
-            {"card 16 tails up nickels", 16, 4, "Count the tails up nickels.", 2},
-            {"card 12 heads up dimes", 12, 5, "Count the heads up dimes.", 2},
-            {"card 12 tails up dimes", 12, 6, "Count the tails up dimes.", 6},
-            {"card 15 heads up quarters", 15, 7, "Count the heads up quarters.", 6},
-            {"card 15 tails up quarters", 15, 8, "Count the tails up quarters.", 2},
-            {"card 20 heads up half dollars", 20, 9, "Count the heads up half dollars.", 2},
-            {"card 20 tails up half dollars", 20, 10, "Count the tails up half dollars.", 1},
+            {"card 13 heads up pennies", 13, 1, "Count the heads up pennies.", 4, "The correct answer was 4."},
+            {"card 13 tails up pennies", 13, 2, "Count the tails up pennies.", 3, "The correct answer was 3."},
+            {"card 16 heads up nickels", 16, 3, "Count the heads up nickels.", 4, "The correct answer was 4."},
+            {"card 16 tails up nickels", 16, 4, "Count the tails up nickels.", 2, "The correct answer was 2."},
+            {"card 12 heads up dimes", 12, 5, "Count the heads up dimes.", 2, "The correct answer was 2."},
+            {"card 12 tails up dimes", 12, 6, "Count the tails up dimes.", 6, "The correct answer was 6."},
+            {"card 15 heads up quarters", 15, 7, "Count the heads up quarters.", 6, "The correct answer was 6."},
+            {"card 15 tails up quarters", 15, 8, "Count the tails up quarters.", 2, "The correct answer was 2."},
+            {"card 20 heads up half dollars", 20, 9, "Count the heads up half dollars.", 2, "The correct answer was 2."},
+            {"card 20 tails up half dollars", 20, 10, "Count the tails up half dollars.", 1, "The correct answer was 1."},
+            {"card 47 heads up quarters", 47, 7, "Count the heads up quarters.", 7, "The correct answer was 7."},
         };
         for (const Case &c : cases) {
             const bool headsUp = c.startKind % 2 == 1;
-            QTest::addRow("%s, mixed", c.name) << mixed << c.card << c.startKind << c.question << c.answer;
+            QTest::addRow("%s, mixed", c.name) << mixed << c.card << c.startKind << c.question << c.answer
+                                                << QString::fromLatin1(c.correction);
             QTest::addRow("%s, %s only", c.name, headsUp ? "heads up" : "tails up")
-                << (headsUp ? heads : tails) << c.card << c.startKind << c.question << c.answer;
+                << (headsUp ? heads : tails) << c.card << c.startKind << c.question << c.answer
+                << QString::fromLatin1(c.correction);
         }
     }
 
@@ -332,6 +318,7 @@ private slots:
         QFETCH(int, startKind);
         QFETCH(QString, asked);
         QFETCH(int, answer);
+        QFETCH(QString, correction);
         for (const bool answeredRight : {true, false}) {
             TestSession session;
             session.fakes.random->script.push_back(kindChoiceStartingAt(startKind));
@@ -342,7 +329,6 @@ private slots:
             giveAnswer(drill, answeredRight ? answer : answer + 1);
             QVERIFY(waitUntilIdle(drill));
             QCOMPARE(scoreShown(drill), answeredRight ? QStringLiteral("Score: 1") : QStringLiteral("Score: 0"));
-            const QString correction = QStringLiteral("The correct answer was %1.").arg(answer);
             QCOMPARE(correctAnswerShown(drill), answeredRight ? QString() : correction);
             if (!answeredRight)
                 QVERIFY(session.fakes.speech->spoken.contains(correction));

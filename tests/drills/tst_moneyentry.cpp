@@ -150,16 +150,6 @@ private slots:
         QCOMPARE(mGlobals.iTotalQuestions, 9);
     }
 
-    void theFieldsNameThemselvesForAssistiveTools()
-    {
-        TestSession session;
-        DrillWindow *drill = beginAdding(session);
-        QVERIFY(drill);
-        QCOMPARE(drill->control<EditField>("EditField1")->accessibleName(), QStringLiteral("Dollars"));
-        QCOMPARE(drill->control<EditField>("EditField2")->accessibleName(), QStringLiteral("Tens of cents"));
-        QCOMPARE(drill->control<EditField>("EditField3")->accessibleName(), QStringLiteral("Cents"));
-    }
-
     void theAmountIsWordedInDollarsAndCents_data()
     {
         QTest::addColumn<int>("cents");

@@ -5,6 +5,9 @@
 # Positions are given in a window's own coordinates: from the top left of
 # the area below its menu bar, as the design tables give them. The menu bar's
 # height is measured from the window: its height less the design height.
+# Controls are named, and their rectangles read from the window's design
+# table in the program's source (e2e_design), so the scripts click where the
+# program puts a control, wherever that is.
 #
 # Every wait is bounded; a failed check is counted and the run goes on where
 # it can, so one run reports everything it can see. Screenshots of each step
@@ -24,6 +27,8 @@ E2E_PROGRAM=""
 E2E_WAIT_SECONDS=10
 declare -A E2E_MENU_HEIGHT=()
 declare -A E2E_CONTROL=()
+declare -A E2E_DESIGN=()
+E2E_SOURCE_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../src" && pwd)"
 
 e2e_fail() { echo "FAIL [$E2E_STEP $E2E_STEP_NAME]: $*" >&2; E2E_FAILURES=$((E2E_FAILURES + 1)); }
 e2e_pass() { echo "ok   [$E2E_STEP $E2E_STEP_NAME]: $*"; }
@@ -72,8 +77,79 @@ e2e_start() {
     E2E_PROGRAM_PID=$!
 }
 
-# e2e_control WINDOW NAME LEFT TOP WIDTH HEIGHT: one row of a design table.
-e2e_control() { E2E_CONTROL["$1/$2"]="$3 $4 $5 $6"; }
+# e2e_design TITLE FILE: the window titled so builds its controls from the
+# design table (kControls) in FILE, a path under src/.
+e2e_design() { E2E_DESIGN["$1"]="$2"; }
+
+e2e_design "Welcome" app/wwelcome.cpp
+e2e_design "Exercise Selection" exercises/wexerciseselection.cpp
+e2e_design "Results" results/wresults.cpp
+e2e_design "About" help/wabout.cpp
+e2e_design "Tillwise - Identify Coins" drills/widentifycoins.cpp
+e2e_design "Tillwise - Greater Than, Less Than, or Equal" drills/wgreaterless.cpp
+e2e_design "Tillwise - Add Money" drills/waddmoney.cpp
+e2e_design "Tillwise - Add Money (less than a dollar)" drills/waddmoney.cpp
+
+# e2e_rect TITLE NAME...: sets E2E_RECT to "LEFT TOP WIDTH HEIGHT", the
+# rectangle that holds the named controls of the window's design table. A
+# row of the table may run over several lines; a position it leaves out is
+# 0, as in the program. A control the table lacks fails the check.
+e2e_rect() {
+    local title="$1" key file; shift
+    key="$title/$*"
+    E2E_RECT="${E2E_CONTROL[$key]:-}"
+    [ -n "$E2E_RECT" ] && return 0
+    file="${E2E_DESIGN[$title]:-}"
+    if [ -z "$file" ] || [ ! -f "$E2E_SOURCE_DIR/$file" ]; then
+        e2e_fail "no design table for the window \"$title\" (src/$file)"
+        return 1
+    fi
+    E2E_RECT="$(awk -v names="$*" '
+        function value(row, key) {
+            if (match(row, "\\." key " *= *-?[0-9]+")) {
+                row = substr(row, RSTART, RLENGTH)
+                sub(/.*= */, "", row)
+                return row + 0
+            }
+            return 0
+        }
+        /ControlSpec kControls\[\] *= *\{/ { inside = 1; next }
+        inside && /^[ \t]*\};/ { inside = 0 }
+        inside { table = table " " $0 }
+        END {
+            wanted = split(names, want, " ")
+            rows = split(table, row, /\{ *\.name *= *"/)
+            found = 0
+            for (i = 2; i <= rows; i++) {
+                name = substr(row[i], 1, index(row[i], "\"") - 1)
+                for (j = 1; j <= wanted; j++) {
+                    if (name != want[j]) continue
+                    l = value(row[i], "left"); t = value(row[i], "top")
+                    r = l + value(row[i], "width"); b = t + value(row[i], "height")
+                    if (found == 0 || l < left) left = l
+                    if (found == 0 || t < top) top = t
+                    if (found == 0 || r > right) right = r
+                    if (found == 0 || b > bottom) bottom = b
+                    found++
+                }
+            }
+            if (found == wanted && right > left && bottom > top) print left, top, right - left, bottom - top
+        }' "$E2E_SOURCE_DIR/$file")"
+    if [ -z "$E2E_RECT" ]; then
+        e2e_fail "the design table of \"$title\" (src/$file) has no control $*"
+        return 1
+    fi
+    E2E_CONTROL[$key]="$E2E_RECT"
+}
+
+# e2e_control TITLE NAME LEFT TOP WIDTH HEIGHT: for scripts that still carry
+# a copy of a design-table row. The rectangle used is always the table's;
+# a copy that no longer matches it fails, so it cannot drift unseen.
+e2e_control() {
+    local title="$1" name="$2"; shift 2
+    e2e_rect "$title" "$name" || return 1
+    [ "$E2E_RECT" = "$*" ] || e2e_fail "\"$title\" $name is at $E2E_RECT in its design table, not at $*"
+}
 
 e2e_step() {
     E2E_STEP=$((E2E_STEP + 1))
@@ -173,7 +249,8 @@ e2e_click() {
 # its left edge for radio buttons and in the middle for everything else.
 e2e_click_control() {
     local title="$1" name="$2" left top width height
-    read -r left top width height <<<"${E2E_CONTROL[$title/$name]}"
+    e2e_rect "$title" "$name" || return 1
+    read -r left top width height <<<"$E2E_RECT"
     if [[ "$name" == RadioButton* ]]; then
         e2e_click "$title" $((left + 8)) $((top + height / 2))
     else
@@ -319,8 +396,35 @@ e2e_expect_text() {
 # e2e_is_shown TITLE NAME: e2e_is_drawn for a control of the design table.
 e2e_is_shown() {
     local left top width height
-    read -r left top width height <<<"${E2E_CONTROL[$1/$2]}"
+    e2e_rect "$1" "$2" || return 1
+    read -r left top width height <<<"$E2E_RECT"
     e2e_is_drawn "$1" "$left" "$top" "$width" "$height"
+}
+
+# e2e_expect_control_drawn TITLE NAME WHAT: e2e_expect_drawn for a control
+# of the design table.
+e2e_expect_control_drawn() {
+    e2e_rect "$1" "$2" || return 1
+    # shellcheck disable=SC2086 # the rectangle is four words
+    e2e_expect_drawn "$1" $E2E_RECT "$3"
+}
+
+# e2e_controls_region TITLE NAME...: e2e_region of the rectangle that holds
+# the named controls.
+e2e_controls_region() {
+    local title="$1"; shift
+    e2e_rect "$title" "$@" || { echo "no such controls"; return 1; }
+    # shellcheck disable=SC2086
+    e2e_region "$title" $E2E_RECT
+}
+
+# e2e_expect_controls_change TITLE BEFORE WHAT NAME...: e2e_expect_change
+# over the rectangle that holds the named controls.
+e2e_expect_controls_change() {
+    local title="$1" before="$2" what="$3"; shift 3
+    e2e_rect "$title" "$@" || return 1
+    # shellcheck disable=SC2086
+    e2e_expect_change "$title" $E2E_RECT "$before" "$what"
 }
 
 # e2e_play_round TITLE CARDS ANSWER OK CONTINUE: answers the drill window's
@@ -337,9 +441,11 @@ e2e_is_shown() {
 e2e_play_round() {
     local title="$1" cards="$2" answer="$3" ok="$4" continue_with="$5"
     local left top width height
-    read -r left top width height <<<"${E2E_CONTROL[$title/$cards]}"
     E2E_RIGHT=0
     E2E_WRONG=0
+    e2e_rect "$title" "$ok" || return 1
+    e2e_rect "$title" "$cards" || return 1
+    read -r left top width height <<<"$E2E_RECT"
     local question before outcome i
     for question in $(seq 1 10); do
         before="$(e2e_region "$title" "$left" "$top" "$width" "$height")"
@@ -380,15 +486,10 @@ e2e_play_round() {
     fi
 }
 
-# The Identify Coins window's controls, and a whole round of it with the
-# mouse: the "1" and "2" buttons in turn, so some answers are right and
-# some wrong, each wrong one continued with OK.
+# A whole round of Identify Coins with the mouse: the "1" and "2" buttons in
+# turn, so some answers are right and some wrong, each wrong one continued
+# with OK.
 E2E_IDENTIFY="Tillwise - Identify Coins"
-e2e_control "$E2E_IDENTIFY" canvasCountCoins 11 9 450 350
-e2e_control "$E2E_IDENTIFY" BevelButton1 516 41 64 64
-e2e_control "$E2E_IDENTIFY" BevelButton2 580 41 64 64
-e2e_control "$E2E_IDENTIFY" StaticText4 476 239 275 38
-e2e_control "$E2E_IDENTIFY" BevelButton10 516 282 192 32
 e2e_identify_answer() {
     if [ $(($1 % 2)) -eq 1 ]; then
         e2e_click_control "$E2E_IDENTIFY" BevelButton1

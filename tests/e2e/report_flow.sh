@@ -37,11 +37,6 @@ cleanup_report_flow() {
 }
 trap cleanup_report_flow EXIT
 
-e2e_control "Exercise Selection" RadioButton1 46 31 150 20
-e2e_control "Exercise Selection" RadioButton7 250 83 215 20
-e2e_control "Exercise Selection" PushButton1 63 154 375 20
-e2e_control "Results" BevelButton2 220 152 64 22
-
 e2e_start "$copy"
 
 e2e_step "a round of Identify Coins, all coins"
@@ -56,8 +51,8 @@ e2e_play_identify_round
 
 e2e_step "with the report on, the results window asks for the name at once"
 e2e_expect_window "Results" 498 306
-e2e_expect_drawn "Results" 104 271 200 20 "the date stamp"
-e2e_expect_drawn "Results" 334 271 64 22 "the Print button of the name panel"
+e2e_expect_control_drawn "Results" StaticText4 "the date stamp"
+e2e_expect_control_drawn "Results" BevelButton4 "the Print button of the name panel"
 e2e_shot results-report-on
 
 e2e_step "Return with no name asks for one"
@@ -71,7 +66,7 @@ e2e_expect_window "Results" 498 306
 
 e2e_step "a typed name and Return open the print dialog; Escape cancels it"
 e2e_key "Results" A d a
-e2e_expect_drawn "Results" 108 234 290 22 "the typed name"
+e2e_expect_control_drawn "Results" EditField1 "the typed name"
 e2e_shot name-typed
 e2e_key "Results" Return
 e2e_expect_window_shown "Print"
