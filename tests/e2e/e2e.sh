@@ -98,7 +98,7 @@ e2e_rect() {
     local title="$1" key file; shift
     key="$title/$*"
     E2E_RECT="${E2E_CONTROL[$key]:-}"
-    [ -n "$E2E_RECT" ] && return 0
+    [ -n "$E2E_RECT" ] && return 0 # read once per run
     file="${E2E_DESIGN[$title]:-}"
     if [ -z "$file" ] || [ ! -f "$E2E_SOURCE_DIR/$file" ]; then
         e2e_fail "no design table for the window \"$title\" (src/$file)"
@@ -140,15 +140,6 @@ e2e_rect() {
         return 1
     fi
     E2E_CONTROL[$key]="$E2E_RECT"
-}
-
-# e2e_control TITLE NAME LEFT TOP WIDTH HEIGHT: for scripts that still carry
-# a copy of a design-table row. The rectangle used is always the table's;
-# a copy that no longer matches it fails, so it cannot drift unseen.
-e2e_control() {
-    local title="$1" name="$2"; shift 2
-    e2e_rect "$title" "$name" || return 1
-    [ "$E2E_RECT" = "$*" ] || e2e_fail "\"$title\" $name is at $E2E_RECT in its design table, not at $*"
 }
 
 e2e_step() {

@@ -74,11 +74,6 @@ PY
 
 resident_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
 
-e2e_control "Exercise Selection" RadioButton1 46 31 150 20
-e2e_control "Exercise Selection" RadioButton7 250 83 215 20
-e2e_control "Exercise Selection" PushButton1 63 154 375 20
-e2e_control "Results" BevelButton3 334 152 64 22
-
 e2e_step "the board listens for CLASS4B"
 start_board
 "$listener" --csv CLASS4B >"$E2E_ARTIFACTS/listener.csv" 2>"$E2E_ARTIFACTS/listener-stderr.txt" &
