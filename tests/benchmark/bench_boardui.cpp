@@ -19,10 +19,11 @@
 
 #include "boardwindow.h"
 
-#include "collector/wordscrambler.h"
 #include "groupreceiver.h"
+#include "loopbackpeer.h"
 #include "platform/printing.h"
 #include "privatenetwork.h"
+#include "wireformat.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,7 +38,6 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
-#include <QUdpSocket>
 
 #include <algorithm>
 #include <cstdio>
@@ -53,7 +53,8 @@ constexpr int kComputers = 30;
 const char *const kPractice[] = {"adding coins", "coin identification", "subtracting coins less than a dollar",
                                  "greater, less than, or equal to", "totaling mixed coins"};
 
-QByteArray datagramOf(int i)
+// The i-th report of the classroom, on the wire.
+QByteArray datagramNumber(int i)
 {
     const QString plain = QStringLiteral("Pupil %1,Tillwise 2.2,You scored %2 out of 10 while practicing %3., "
                                          "14 Dec 2026  %4:%5:%6")
@@ -63,13 +64,7 @@ QByteArray datagramOf(int i)
                               .arg(10 + i / 3600 % 10)
                               .arg(i / 60 % 60, 2, 10, QLatin1Char('0'))
                               .arg(i % 60, 2, 10, QLatin1Char('0'));
-    const QByteArray text = mEncodeWordReverse(plain).toUtf8();
-    QByteArray datagram;
-    for (const quint32 value : {quint32(text.size() + 8), quint32(510)}) {
-        for (int shift = 24; shift >= 0; shift -= 8)
-            datagram.append(char(value >> shift));
-    }
-    return datagram + text;
+    return reportDatagram(plain);
 }
 
 // Draws nothing: the benchmark measures the window, not a printer.
@@ -146,7 +141,7 @@ void keepBefore(const QString &path)
     const QDateTime start(QDate(2026, 9, 1), QTime(9, 0));
     QList<ReportStore::Incoming> batch;
     for (int i = 0; i < kKeptBefore; ++i) {
-        const DatagramVerdict verdict = ReportDatagram::read(datagramOf(i));
+        const DatagramVerdict verdict = ReportDatagram::read(datagramNumber(i));
         batch.append({*verdict.report, QStringLiteral("10.0.%1.%2").arg(i % 500 / 250).arg(i % 250 + 1),
                       QStringLiteral("CLASS4B"), start.addSecs(i * 60)});
         if (batch.size() == 5000) {
@@ -191,17 +186,13 @@ int main(int argc, char *argv[])
     const QString group = GroupReceiver::groupAddressOf(QStringLiteral("CLASS4B"));
     std::unique_ptr<QThread> sender(QThread::create([group] {
         // A classroom: each pupil's computer has an address of its own.
-        std::vector<std::unique_ptr<QUdpSocket>> computers;
-        for (int n = 1; n <= kComputers; ++n) {
-            auto socket = std::make_unique<QUdpSocket>();
-            socket->bind(QHostAddress(QStringLiteral("127.0.1.%1").arg(n)), 0);
-            socket->setSocketOption(QAbstractSocket::MulticastLoopbackOption, 1);
-            computers.push_back(std::move(socket));
-        }
+        std::vector<std::unique_ptr<LoopbackPeer>> computers;
+        for (int n = 1; n <= kComputers; ++n)
+            computers.push_back(std::make_unique<LoopbackPeer>(QStringLiteral("127.0.1.%1").arg(n)));
         QElapsedTimer paced;
         paced.start();
         for (int i = 0; i < kSent; ++i) {
-            computers[i % kComputers]->writeDatagram(datagramOf(kKeptBefore + i), QHostAddress(group), 5563);
+            computers[i % kComputers]->send(group, datagramNumber(kKeptBefore + i));
             // Evenly spread over the seconds: never ahead of the rate.
             while (paced.nsecsElapsed() < qint64(i + 1) * 1'000'000'000 / kSentPerSecond)
                 QThread::usleep(200);

@@ -11,8 +11,7 @@
 // memory that follows what is shown, not the size of the file.
 
 #include "reportstore.h"
-
-#include "collector/wordscrambler.h"
+#include "wireformat.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -30,17 +29,6 @@ namespace {
 // The board takes what has arrived every this many milliseconds.
 constexpr int kBatch = 100;
 
-QByteArray datagramOf(const QString &plain)
-{
-    const QByteArray text = mEncodeWordReverse(plain).toUtf8();
-    QByteArray datagram;
-    for (const quint32 value : {quint32(text.size() + 8), quint32(510)}) {
-        for (int shift = 24; shift >= 0; shift -= 8)
-            datagram.append(char(value >> shift));
-    }
-    return datagram + text;
-}
-
 const char *const kPractice[] = {"adding coins", "coin identification", "subtracting coins less than a dollar",
                                  "greater, less than, or equal to", "totaling mixed coins"};
 
@@ -57,7 +45,7 @@ QList<ReportStore::Incoming> reports(int count, const QDateTime &start)
                                   .arg(QLatin1String(kPractice[(i + i / 600) % 5]))
                                   .arg(i / 60 % 60, 2, 10, QLatin1Char('0'))
                                   .arg(i % 60, 2, 10, QLatin1Char('0'));
-        const DatagramVerdict verdict = ReportDatagram::read(datagramOf(plain));
+        const DatagramVerdict verdict = ReportDatagram::read(reportDatagram(plain));
         if (!verdict.report)
             qFatal("a benchmark report does not read");
         list.append({*verdict.report, QStringLiteral("10.0.%1.%2").arg(i % 500 / 250).arg(i % 250 + 1),

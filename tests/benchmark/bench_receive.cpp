@@ -14,9 +14,10 @@
 // Targets: memory grows by no more than a few MB with the senders, and the
 // time per datagram stays the same however many computers sent before.
 
-#include "collector/wordscrambler.h"
+#include "loopbackpeer.h"
 #include "privatenetwork.h"
 #include "reportdatagram.h"
+#include "wireformat.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,7 +27,6 @@
 #include <QRandomGenerator>
 #include <QTemporaryFile>
 #include <QThread>
-#include <QUdpSocket>
 
 #include <algorithm>
 #include <cstdio>
@@ -37,23 +37,8 @@ namespace {
 
 const QString kGroup = QStringLiteral("226.19.88.76"); // CLASS4B
 
-QByteArray datagramOf(const QByteArray &payload, qint64 declaredLength = -1)
-{
-    const auto total = quint32(declaredLength >= 0 ? declaredLength : payload.size() + 8);
-    QByteArray bytes;
-    for (const quint32 value : {total, quint32(510)}) {
-        bytes.append(char(value >> 24));
-        bytes.append(char(value >> 16));
-        bytes.append(char(value >> 8));
-        bytes.append(char(value));
-    }
-    return bytes + payload;
-}
-
-const QByteArray kReport = datagramOf(
-    mEncodeWordReverse(QStringLiteral("Ann,Tillwise 2.2,You scored 9 out of 10 while practicing adding coins., "
-                                      "12 Dec 2026  21:41:00"))
-        .toUtf8());
+const QByteArray kReport = reportDatagram(
+    QStringLiteral("Ann,Tillwise 2.2,You scored 9 out of 10 while practicing adding coins., 12 Dec 2026  21:41:00"));
 
 qint64 residentKb(qint64 pid)
 {
@@ -82,11 +67,7 @@ qint64 cpuNs(qint64 pid)
 
 bool sendFrom(const QString &source, const QByteArray &bytes)
 {
-    QUdpSocket socket;
-    if (!socket.bind(QHostAddress(source), 0))
-        return false;
-    socket.setSocketOption(QAbstractSocket::MulticastLoopbackOption, 1);
-    return socket.writeDatagram(bytes, QHostAddress(kGroup), 5563) == bytes.size();
+    return LoopbackPeer(source).send(kGroup, bytes);
 }
 
 QString senderAddress(int i)
@@ -106,13 +87,11 @@ int linesIn(const QString &path)
 // in small paced bursts so the system drops none, until all are printed.
 double cpuPerReportUs(qint64 pid, const QString &output, int count)
 {
-    QUdpSocket socket;
-    socket.bind(QHostAddress(QStringLiteral("127.0.0.5")), 0);
-    socket.setSocketOption(QAbstractSocket::MulticastLoopbackOption, 1);
+    LoopbackPeer pupil(QStringLiteral("127.0.0.5"));
     const int printedBefore = linesIn(output);
     const qint64 before = cpuNs(pid);
     for (int i = 0; i < count; ++i) {
-        socket.writeDatagram(kReport, QHostAddress(kGroup), 5563);
+        pupil.send(kGroup, kReport);
         if (i % 20 == 19)
             ::usleep(2000);
     }
@@ -151,7 +130,7 @@ void measureListener(const QString &program)
     QThread::msleep(200);
     const qint64 rssStart = residentKb(pid);
 
-    const QByteArray unfinished = datagramOf(QByteArray(60000, 'x'), 65000);
+    const QByteArray unfinished = datagramOf(QByteArray(60000, 'x'), 510, 65000);
     for (int i = 0; i < 2000; ++i) {
         sendFrom(senderAddress(i), unfinished);
         ::usleep(1000);
@@ -164,7 +143,7 @@ void measureListener(const QString &program)
     std::printf("  processor time per report after 2,000 senders: %.1f us\n", cpuPerReportUs(pid, output.fileName(), 5000));
 
     // 18,000 more senders, each leaving a header that promises more.
-    const QByteArray header = datagramOf({}, 65000);
+    const QByteArray header = datagramOf({}, 510, 65000);
     for (int i = 2000; i < 20000; ++i) {
         sendFrom(senderAddress(i), header);
         if (i % 10 == 0)

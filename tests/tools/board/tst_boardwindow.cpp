@@ -9,11 +9,12 @@
 #include "boardwindow.h"
 #include "privatenetwork.h"
 
-#include "collector/wordscrambler.h"
+#include "loopbackpeer.h"
 #include "platform/printing.h"
 #include "platform/qtprintservice.h"
 #include "rawgroupreceiver.h"
 #include "skipping.h"
+#include "wireformat.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,7 +29,6 @@
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QUdpSocket>
 #include <QtTest>
 
 namespace {
@@ -36,39 +36,13 @@ namespace {
 const QString kClass4BGroup = QStringLiteral("226.19.88.76");
 const QString kClass5CGroup = QStringLiteral("226.19.120.140");
 
-// A report as Tillwise puts it on the wire, written out here: two big-endian
-// 32-bit numbers (the datagram's length, command 510), then the scrambled text.
-QByteArray reportDatagram(const QString &name, int score, const QString &practice = QStringLiteral("adding coins"),
-                          int minute = 0)
+// A report's text as Tillwise writes it; reportDatagram() puts it on the wire.
+QString reportOf(const QString &name, int score, const QString &practice = QStringLiteral("adding coins"), int minute = 0)
 {
-    const QByteArray text = mEncodeWordReverse(name + QStringLiteral(",Tillwise 2.2,You scored ") + QString::number(score)
-                                               + QStringLiteral(" out of 10 while practicing ") + practice
-                                               + QStringLiteral("., 14 Dec 2026  09:%1:00").arg(minute, 2, 10, QLatin1Char('0')))
-                                .toUtf8();
-    QByteArray datagram;
-    for (const quint32 value : {quint32(text.size() + 8), quint32(510)}) {
-        for (int shift = 24; shift >= 0; shift -= 8)
-            datagram.append(char(value >> shift));
-    }
-    return datagram + text;
+    return name + QStringLiteral(",Tillwise 2.2,You scored ") + QString::number(score)
+           + QStringLiteral(" out of 10 while practicing ") + practice
+           + QStringLiteral("., 14 Dec 2026  09:%1:00").arg(minute, 2, 10, QLatin1Char('0'));
 }
-
-class Peer
-{
-public:
-    explicit Peer(const QString &source = QStringLiteral("127.0.0.1"))
-    {
-        m_socket.bind(QHostAddress(source), 0);
-        m_socket.setSocketOption(QAbstractSocket::MulticastLoopbackOption, 1);
-    }
-    bool send(const QString &group, const QByteArray &bytes)
-    {
-        return m_socket.writeDatagram(bytes, QHostAddress(group), 5563) == bytes.size();
-    }
-
-private:
-    QUdpSocket m_socket;
-};
 
 // Records the page instead of printing it.
 class RecordedPage : public PageSurface
@@ -139,7 +113,7 @@ QStringList linesOf(const QString &pdf)
 ReportStore::Incoming received(const QString &name, int score, const QString &practice, const QString &computer,
                                const QDateTime &at)
 {
-    const DatagramVerdict verdict = ReportDatagram::read(reportDatagram(name, score, practice));
+    const DatagramVerdict verdict = ReportDatagram::read(reportDatagram(reportOf(name, score, practice)));
     if (!verdict.report)
         qFatal("the test's report does not read");
     return {*verdict.report, computer, QStringLiteral("CLASS4B"), at};
@@ -217,13 +191,13 @@ private slots:
             board.setProgramIds({QStringLiteral("CLASS4B")});
             QVERIFY2(board.statusText().startsWith(QStringLiteral("Listening for CLASS4B (226.19.88.76).")),
                      qPrintable(board.statusText()));
-            Peer ann(QStringLiteral("127.0.0.11"));
-            Peer bo(QStringLiteral("127.0.0.12"));
-            QVERIFY(ann.send(kClass4BGroup, reportDatagram(QStringLiteral("Ann"), 9)));
+            LoopbackPeer ann(QStringLiteral("127.0.0.11"));
+            LoopbackPeer bo(QStringLiteral("127.0.0.12"));
+            QVERIFY(ann.send(kClass4BGroup, reportDatagram(reportOf(QStringLiteral("Ann"), 9))));
             QTest::qWait(50);
-            QVERIFY(bo.send(kClass4BGroup, reportDatagram(QStringLiteral("Bo"), 10, QStringLiteral("coin identification"))));
+            QVERIFY(bo.send(kClass4BGroup, reportDatagram(reportOf(QStringLiteral("Bo"), 10, QStringLiteral("coin identification")))));
             // Another class's report and a stray datagram never show.
-            QVERIFY(ann.send(kClass5CGroup, reportDatagram(QStringLiteral("Zed"), 1)));
+            QVERIFY(ann.send(kClass5CGroup, reportDatagram(reportOf(QStringLiteral("Zed"), 1))));
             QVERIFY(ann.send(kClass4BGroup, QByteArray("abc")));
             const auto *table = board.findChild<QTableView *>(QStringLiteral("tableReports"));
             QVERIFY(table);
@@ -244,10 +218,10 @@ private slots:
         BoardWindow board(databasePath(), printer);
         // Two program IDs of one classroom would each hear the report.
         board.setProgramIds({QStringLiteral("CLASS4B"), QStringLiteral("226.19.88.76")});
-        Peer ann(QStringLiteral("127.0.0.11"));
-        QVERIFY(ann.send(kClass4BGroup, reportDatagram(QStringLiteral("Ann"), 9)));
-        QVERIFY(ann.send(kClass4BGroup, reportDatagram(QStringLiteral("Ann"), 9)));
-        QVERIFY(ann.send(kClass4BGroup, reportDatagram(QStringLiteral("Ann"), 8)));
+        LoopbackPeer ann(QStringLiteral("127.0.0.11"));
+        QVERIFY(ann.send(kClass4BGroup, reportDatagram(reportOf(QStringLiteral("Ann"), 9))));
+        QVERIFY(ann.send(kClass4BGroup, reportDatagram(reportOf(QStringLiteral("Ann"), 9))));
+        QVERIFY(ann.send(kClass4BGroup, reportDatagram(reportOf(QStringLiteral("Ann"), 8))));
         const auto *table = board.findChild<QTableView *>(QStringLiteral("tableReports"));
         QTRY_COMPARE(column(table, 4).size(), 2);
         QTest::qWait(400);
@@ -286,7 +260,7 @@ private slots:
         RecordingPrinter printer;
         BoardWindow board(databasePath(), printer);
         board.setProgramIds({QStringLiteral("CLASS4B")});
-        QVERIFY(Peer().send(kClass4BGroup, reportDatagram(name, 9)));
+        QVERIFY(LoopbackPeer().send(kClass4BGroup, reportDatagram(reportOf(name, 9))));
         const auto *table = board.findChild<QTableView *>(QStringLiteral("tableReports"));
         QTRY_COMPARE(column(table, 2), QStringList{shown});
         const auto *pupils = board.findChild<QComboBox *>(QStringLiteral("comboPupil"));
@@ -298,16 +272,16 @@ private slots:
         RecordingPrinter printer;
         BoardWindow board(databasePath(), printer);
         board.setProgramIds({QStringLiteral("CLASS4B")});
-        Peer ann(QStringLiteral("127.0.0.11"));
-        Peer bo(QStringLiteral("127.0.0.12"));
+        LoopbackPeer ann(QStringLiteral("127.0.0.11"));
+        LoopbackPeer bo(QStringLiteral("127.0.0.12"));
         // Two rounds of 10 in a row are two rounds: their date stamps differ.
         int minute = 0;
         for (const int score : {4, 6, 10, 10}) {
-            QVERIFY(ann.send(kClass4BGroup, reportDatagram(QStringLiteral("Ann"), score, QStringLiteral("adding coins"), ++minute)));
+            QVERIFY(ann.send(kClass4BGroup, reportDatagram(reportOf(QStringLiteral("Ann"), score, QStringLiteral("adding coins"), ++minute))));
             QTest::qWait(20);
         }
-        QVERIFY(ann.send(kClass4BGroup, reportDatagram(QStringLiteral("Ann"), 5, QStringLiteral("subtracting coins"))));
-        QVERIFY(bo.send(kClass4BGroup, reportDatagram(QStringLiteral("=Bo"), 7)));
+        QVERIFY(ann.send(kClass4BGroup, reportDatagram(reportOf(QStringLiteral("Ann"), 5, QStringLiteral("subtracting coins")))));
+        QVERIFY(bo.send(kClass4BGroup, reportDatagram(reportOf(QStringLiteral("=Bo"), 7))));
         const auto *table = board.findChild<QTableView *>(QStringLiteral("tableReports"));
         QTRY_COMPARE(column(table, 2).size(), 6);
 
@@ -445,14 +419,14 @@ private slots:
         PdfPrinter printer(pdf);
         BoardWindow board(databasePath(), printer);
         board.setProgramIds({QStringLiteral("CLASS4B")});
-        Peer ann(QStringLiteral("127.0.0.11"));
-        Peer bo(QStringLiteral("127.0.0.12"));
+        LoopbackPeer ann(QStringLiteral("127.0.0.11"));
+        LoopbackPeer bo(QStringLiteral("127.0.0.12"));
         int minute = 0;
         for (const int score : {4, 6, 10, 10}) {
-            QVERIFY(ann.send(kClass4BGroup, reportDatagram(QStringLiteral("Ann"), score, QStringLiteral("adding coins"), ++minute)));
+            QVERIFY(ann.send(kClass4BGroup, reportDatagram(reportOf(QStringLiteral("Ann"), score, QStringLiteral("adding coins"), ++minute))));
             QTest::qWait(20);
         }
-        QVERIFY(bo.send(kClass4BGroup, reportDatagram(QStringLiteral("Bo"), 7, QStringLiteral("coin identification"))));
+        QVERIFY(bo.send(kClass4BGroup, reportDatagram(reportOf(QStringLiteral("Bo"), 7, QStringLiteral("coin identification")))));
         const auto *table = board.findChild<QTableView *>(QStringLiteral("tableReports"));
         QTRY_COMPARE(column(table, 2).size(), 5);
 

@@ -4,8 +4,7 @@
 // thread sees the same reports.
 
 #include "reportstore.h"
-
-#include "collector/wordscrambler.h"
+#include "wireformat.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -20,21 +19,13 @@ namespace {
 const QDateTime kMonday(QDate(2026, 12, 14), QTime(9, 0));
 
 // A report as Tillwise writes it, read by the receiving core from the
-// datagram spelled out here: the 8-byte header, then the scrambled text.
+// datagram the tests spell out (wireformat.h).
 ScoreReport reportOf(const QString &name, int score, const QString &practice = QStringLiteral("adding coins"),
                      const QString &stamp = QStringLiteral("14 Dec 2026  09:00:00"))
 {
-    const QByteArray text = mEncodeWordReverse(name + QStringLiteral(",Tillwise 2.2,You scored ") + QString::number(score)
-                                               + QStringLiteral(" out of 10 while practicing ") + practice
-                                               + QStringLiteral("., ") + stamp)
-                                .toUtf8();
-    const quint32 total = quint32(text.size() + 8);
-    QByteArray datagram;
-    for (const quint32 value : {total, quint32(510)}) {
-        for (int shift = 24; shift >= 0; shift -= 8)
-            datagram.append(char(value >> shift));
-    }
-    const DatagramVerdict verdict = ReportDatagram::read(datagram + text);
+    const DatagramVerdict verdict = ReportDatagram::read(reportDatagram(
+        name + QStringLiteral(",Tillwise 2.2,You scored ") + QString::number(score)
+        + QStringLiteral(" out of 10 while practicing ") + practice + QStringLiteral("., ") + stamp));
     if (!verdict.report)
         qFatal("the test's report does not read: %s", qPrintable(ReportDatagram::describe(verdict.refusal)));
     return *verdict.report;

@@ -4,6 +4,7 @@
 #include "collector/easyudpsocket.h"
 #include "collector/wordscrambler.h"
 #include "listenerprocess.h"
+#include "loopbackpeer.h"
 #include "privatenetwork.h"
 #include "rawgroupreceiver.h"
 #include "reportdatagram.h"
@@ -16,7 +17,6 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QUdpSocket>
 
 #include <csignal>
 #include <unistd.h>
@@ -54,29 +54,6 @@ QString reportOf(const QString &name, const QString &practice = QStringLiteral("
 
 const QString kClass4BGroup = QStringLiteral("226.19.88.76");
 const QString kClass5CGroup = QStringLiteral("226.19.120.140");
-
-// Anyone on the network: a plain socket on a source address of its own (all
-// of 127.0.0.0/8 is this computer) and a port other than the report port, so
-// a datagram it sends to this computer's report port reaches the listener and
-// no sender.
-class Peer
-{
-public:
-    explicit Peer(const QString &source = QStringLiteral("127.0.0.1"))
-    {
-        m_ready = m_socket.bind(QHostAddress(source), 0);
-        m_socket.setSocketOption(QAbstractSocket::MulticastLoopbackOption, 1);
-    }
-    bool isReady() const { return m_ready; }
-    bool send(const QString &address, const QByteArray &bytes)
-    {
-        return m_socket.writeDatagram(bytes, QHostAddress(address), 5563) == bytes.size();
-    }
-
-private:
-    QUdpSocket m_socket;
-    bool m_ready = false;
-};
 
 // One CSV line read the way a spreadsheet reads it: fields separated by
 // commas, a field in double quotes may hold commas, a doubled quote inside
@@ -246,7 +223,7 @@ private slots:
         QVERIFY2(class4b.waitUntilListening(), qPrintable(class4b.errorOutput()));
         QVERIFY2(class5c.waitUntilListening(), qPrintable(class5c.errorOutput()));
         QVERIFY(class5c.errorOutput().contains(kClass5CGroup));
-        Peer peer;
+        LoopbackPeer peer;
         QVERIFY(peer.isReady());
         const QString foreign = reportOf(QStringLiteral("Zed"));
         const QString own = reportOf(QStringLiteral("Ann"));
@@ -286,7 +263,7 @@ private slots:
         ListenerProcess listener({QStringLiteral("--count"), QStringLiteral("2"), QStringLiteral("--timeout"),
                                   QStringLiteral("5"), kProgramId});
         QVERIFY2(listener.waitUntilListening(), qPrintable(listener.errorOutput()));
-        Peer pupil(QStringLiteral("127.0.0.9"));
+        LoopbackPeer pupil(QStringLiteral("127.0.0.9"));
         QVERIFY(pupil.isReady());
         const QStringList reports = {reportOf(QStringLiteral("Ann")), reportOf(QStringLiteral("Ann"), QStringLiteral("adding coins less than a dollar"))};
         QVERIFY(pupil.send(kClass4BGroup, stray));
@@ -317,7 +294,7 @@ private slots:
             },
             10000));
         QVERIFY2(said.contains("Listening"), said.constData());
-        Peer first(QStringLiteral("127.0.0.2"));
+        LoopbackPeer first(QStringLiteral("127.0.0.2"));
         QVERIFY(first.send(kClass4BGroup, reportDatagram(reportOf(QStringLiteral("Ann")))));
         QTRY_VERIFY(listener.canReadLine());
         listener.readAll();
@@ -327,7 +304,7 @@ private slots:
         const QByteArray unfinished = datagramOf(QByteArray(60000, 'x'), 510, 65000);
         constexpr int kSenders = 2000;
         for (int i = 0; i < kSenders; ++i) {
-            Peer sender(QStringLiteral("127.1.%1.%2").arg(i / 200).arg(i % 200 + 1));
+            LoopbackPeer sender(QStringLiteral("127.1.%1.%2").arg(i / 200).arg(i % 200 + 1));
             QVERIFY(sender.isReady());
             QVERIFY(sender.send(kClass4BGroup, unfinished));
             // The listener's receive queue holds only a few such datagrams;
@@ -338,7 +315,7 @@ private slots:
         // A report once the listener has caught up: while its receive queue
         // is full of the flood's big datagrams, the system drops what comes,
         // so it is sent again until it shows.
-        Peer last(QStringLiteral("127.0.0.3"));
+        LoopbackPeer last(QStringLiteral("127.0.0.3"));
         QElapsedTimer waited;
         waited.start();
         while (!listener.canReadLine() && waited.elapsed() < 60000) {
@@ -377,7 +354,7 @@ private slots:
         QFETCH(QByteArray, datagram);
         ListenerProcess listener({QStringLiteral("--count"), QStringLiteral("1"), kProgramId});
         QVERIFY2(listener.waitUntilListening(), qPrintable(listener.errorOutput()));
-        Peer peer;
+        LoopbackPeer peer;
         QVERIFY(peer.send(kClass4BGroup, datagram));
         QVERIFY(peer.send(kClass4BGroup, reportDatagram(kReport)));
         QVERIFY(listener.waitForExit());

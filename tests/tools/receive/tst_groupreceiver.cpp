@@ -2,13 +2,13 @@
 // that ctest's wrapper makes: loopback is the only interface there.
 
 #include "groupreceiver.h"
+#include "loopbackpeer.h"
 #include "privatenetwork.h"
 #include "rawgroupreceiver.h"
 #include "wireformat.h"
 
 #include <QRandomGenerator>
 #include <QSignalSpy>
-#include <QUdpSocket>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(Refusal)
@@ -25,26 +25,6 @@ QString reportOf(const QString &name)
     return name + QStringLiteral(",Tillwise 2.2,You scored 9 out of 10 while practicing adding coins., "
                                  "12 Dec 2026  21:41:00");
 }
-
-// Anyone on the network, on a source address of its own.
-class Peer
-{
-public:
-    explicit Peer(const QString &source = QStringLiteral("127.0.0.1"), quint16 port = 0)
-    {
-        m_ready = m_socket.bind(QHostAddress(source), port, QAbstractSocket::ShareAddress);
-        m_socket.setSocketOption(QAbstractSocket::MulticastLoopbackOption, 1);
-    }
-    bool isReady() const { return m_ready; }
-    bool send(const QString &address, const QByteArray &bytes)
-    {
-        return m_socket.writeDatagram(bytes, QHostAddress(address), 5563) == bytes.size();
-    }
-
-private:
-    QUdpSocket m_socket;
-    bool m_ready = false;
-};
 
 struct Heard
 {
@@ -90,7 +70,7 @@ private slots:
         listen(class4b, heard4b);
         listen(class5c, heard5c);
 
-        Peer peer;
+        LoopbackPeer peer;
         QVERIFY(peer.send(kClass4BGroup, reportDatagram(reportOf(QStringLiteral("Ann")))));
         QVERIFY(peer.send(kClass5CGroup, reportDatagram(reportOf(QStringLiteral("Bo")))));
         QVERIFY(peer.send(QStringLiteral("127.0.0.1"), reportDatagram(reportOf(QStringLiteral("Uni")))));
@@ -140,7 +120,7 @@ private slots:
         Heard heard;
         listen(receiver, heard);
         QSignalSpy refused(&receiver, &GroupReceiver::datagramRefused);
-        Peer pupil(QStringLiteral("127.0.0.9"));
+        LoopbackPeer pupil(QStringLiteral("127.0.0.9"));
         QVERIFY(pupil.send(kClass4BGroup, stray));
         QVERIFY(pupil.send(kClass4BGroup, reportDatagram(reportOf(QStringLiteral("Ann")))));
         QTRY_COMPARE(heard.names, QStringList{QStringLiteral("Ann")});
@@ -161,7 +141,7 @@ private slots:
         Heard heard;
         listen(receiver, heard);
         for (int round = 0; round < 5; ++round) {
-            Peer flood(QStringLiteral("127.0.0.%1").arg(20 + round));
+            LoopbackPeer flood(QStringLiteral("127.0.0.%1").arg(20 + round));
             for (int i = 0; i < 600; ++i)
                 QVERIFY(flood.send(kClass4BGroup, QByteArray("abc")));
             QTRY_VERIFY(receiver.refusedCount() >= 256 * (round + 1));
@@ -182,7 +162,7 @@ private slots:
         listen(receiver, heard);
         QRandomGenerator random(20261213);
         for (int i = 0; i < 5000; ++i) {
-            Peer sender(QStringLiteral("127.2.%1.%2").arg(i / 250).arg(i % 250 + 1));
+            LoopbackPeer sender(QStringLiteral("127.2.%1.%2").arg(i / 250).arg(i % 250 + 1));
             QVERIFY(sender.isReady());
             QByteArray bytes(random.bounded(0, 1200), Qt::Uninitialized);
             for (char &byte : bytes)
@@ -195,7 +175,7 @@ private slots:
             if (i % 50 == 0)
                 QCoreApplication::processEvents();
         }
-        Peer last(QStringLiteral("127.0.0.3"));
+        LoopbackPeer last(QStringLiteral("127.0.0.3"));
         QVERIFY(last.send(kClass4BGroup, reportDatagram(reportOf(QStringLiteral("Lee")))));
         QTRY_COMPARE(heard.names, QStringList{QStringLiteral("Lee")});
         QVERIFY(receiver.refusedCount() > 0);
