@@ -16,6 +16,7 @@
 
 #include "loopbackpeer.h"
 #include "privatenetwork.h"
+#include "processmemory.h"
 #include "reportdatagram.h"
 #include "wireformat.h"
 
@@ -39,18 +40,6 @@ const QString kGroup = QStringLiteral("226.19.88.76"); // CLASS4B
 
 const QByteArray kReport = reportDatagram(
     QStringLiteral("Ann,Tillwise 2.2,You scored 9 out of 10 while practicing adding coins., 12 Dec 2026  21:41:00"));
-
-qint64 residentKb(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
 
 // Nanoseconds the process has run on a processor, summed over its threads.
 qint64 cpuNs(qint64 pid)

@@ -6,6 +6,7 @@
 #include "listenerprocess.h"
 #include "loopbackpeer.h"
 #include "privatenetwork.h"
+#include "processmemory.h"
 #include "rawgroupreceiver.h"
 #include "reportdatagram.h"
 #include "reportformat.h"
@@ -16,7 +17,6 @@
 #include <QtTest>
 
 #include <QElapsedTimer>
-#include <QFile>
 
 #include <csignal>
 #include <unistd.h>
@@ -91,19 +91,6 @@ QStringList csvFields(const QString &line, QList<bool> *quoted = nullptr)
     if (quoted)
         quoted->append(wasQuoted);
     return fields;
-}
-
-// Resident memory of a process in kB, as the kernel counts it.
-qint64 residentKb(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
 }
 
 const QRegularExpression kTextLine(
