@@ -44,6 +44,21 @@ QString reportOf(const QString &name, int score, const QString &practice = QStri
            + QStringLiteral("., 14 Dec 2026  09:%1:00").arg(minute, 2, 10, QLatin1Char('0'));
 }
 
+// Ann's four rounds of adding coins, scored 4, 6, 10 and 10, a minute apart
+// (two rounds of 10 in a row are two rounds: their date stamps differ); false
+// as soon as one is not sent whole.
+bool sendAnnsAddingRounds(LoopbackPeer &ann)
+{
+    int minute = 0;
+    for (const int score : {4, 6, 10, 10}) {
+        if (!ann.send(kClass4BGroup,
+                      reportDatagram(reportOf(QStringLiteral("Ann"), score, QStringLiteral("adding coins"), ++minute))))
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
 // Records the page instead of printing it.
 class RecordedPage : public PageSurface
 {
@@ -274,12 +289,7 @@ private slots:
         board.setProgramIds({QStringLiteral("CLASS4B")});
         LoopbackPeer ann(QStringLiteral("127.0.0.11"));
         LoopbackPeer bo(QStringLiteral("127.0.0.12"));
-        // Two rounds of 10 in a row are two rounds: their date stamps differ.
-        int minute = 0;
-        for (const int score : {4, 6, 10, 10}) {
-            QVERIFY(ann.send(kClass4BGroup, reportDatagram(reportOf(QStringLiteral("Ann"), score, QStringLiteral("adding coins"), ++minute))));
-            QTest::qWait(20);
-        }
+        QVERIFY(sendAnnsAddingRounds(ann));
         QVERIFY(ann.send(kClass4BGroup, reportDatagram(reportOf(QStringLiteral("Ann"), 5, QStringLiteral("subtracting coins")))));
         QVERIFY(bo.send(kClass4BGroup, reportDatagram(reportOf(QStringLiteral("=Bo"), 7))));
         const auto *table = board.findChild<QTableView *>(QStringLiteral("tableReports"));
@@ -421,11 +431,7 @@ private slots:
         board.setProgramIds({QStringLiteral("CLASS4B")});
         LoopbackPeer ann(QStringLiteral("127.0.0.11"));
         LoopbackPeer bo(QStringLiteral("127.0.0.12"));
-        int minute = 0;
-        for (const int score : {4, 6, 10, 10}) {
-            QVERIFY(ann.send(kClass4BGroup, reportDatagram(reportOf(QStringLiteral("Ann"), score, QStringLiteral("adding coins"), ++minute))));
-            QTest::qWait(20);
-        }
+        QVERIFY(sendAnnsAddingRounds(ann));
         QVERIFY(bo.send(kClass4BGroup, reportDatagram(reportOf(QStringLiteral("Bo"), 7, QStringLiteral("coin identification")))));
         const auto *table = board.findChild<QTableView *>(QStringLiteral("tableReports"));
         QTRY_COMPARE(column(table, 2).size(), 5);
