@@ -10,6 +10,7 @@
 #include "platform/services.h"
 #include "privatenetwork.h"
 #include "registerwindows.h"
+#include "results/wresults.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -143,6 +144,17 @@ TillwiseWindow *TestSession::beginExercise(const char *code)
         return drill;
     }
     return nullptr;
+}
+
+wResults *TestSession::showResults(const QString &exerciseCode, int score)
+{
+    mGlobals.sExerciseString = exerciseCode;
+    mGlobals.iScore = score;
+    mGlobals.iOrigTotalQuestions = 10;
+    auto *results = static_cast<wResults *>(Windows::show(WindowKind::Results));
+    if (results != nullptr && !QTest::qWaitForWindowActive(results))
+        return nullptr;
+    return results;
 }
 
 void click(QWidget *button)

@@ -10,6 +10,7 @@
 class app;
 class DrillWindow;
 class TillwiseWindow;
+class wResults;
 class QWidget;
 
 // A clean session for one test: a fresh application package in a temporary
@@ -42,6 +43,11 @@ public:
     // in the selection window (opening it if needed) and presses Begin, as a
     // pupil would; returns the drill window opened.
     TillwiseWindow *beginExercise(const char *code);
+
+    // Shows the results window as a finished round of ten questions of the
+    // exercise opens it, with the pupil's score; null unless it opened and
+    // became active.
+    wResults *showResults(const QString &exerciseCode, int score);
 
     // Moves a resource file aside, or back.
     void hideResource(const QString &fileName);

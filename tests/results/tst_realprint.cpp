@@ -9,8 +9,6 @@
 // them with the originals, the words by OCR.
 
 #include "app/controls.h"
-#include "app/sessionstate.h"
-#include "app/windows.h"
 #include "cards/media.h"
 #include "exercises/exercisecatalogue.h"
 #include "platform/qtprintservice.h"
@@ -363,13 +361,7 @@ wResults *openResults(TestSession &session, int score)
     services().printing = std::make_unique<QtPrintService>();
     session.fakes.system->date = QStringLiteral("12 Dec 2026");
     session.fakes.system->time = QStringLiteral("21:41:00");
-    mGlobals.sExerciseString = QString::fromLatin1(ExerciseCode::AddMoneyMoreDollar);
-    mGlobals.iScore = score;
-    mGlobals.iOrigTotalQuestions = 10;
-    auto *results = static_cast<wResults *>(Windows::show(WindowKind::Results));
-    if (results != nullptr && !QTest::qWaitForWindowActive(results))
-        return nullptr;
-    return results;
+    return session.showResults(QString::fromLatin1(ExerciseCode::AddMoneyMoreDollar), score);
 }
 
 // The pupil opens the name panel, types a name and presses OK.

@@ -1,7 +1,6 @@
 #include "app/controls.h"
 #include "app/menu.h"
 #include "app/sessionstate.h"
-#include "app/windows.h"
 #include "exercises/exercisecatalogue.h"
 #include "platform/quitting.h"
 #include "results/wresults.h"
@@ -18,13 +17,7 @@ wResults *openResults(TestSession &session, const QString &code = QString::fromL
 {
     if (!session.start())
         return nullptr;
-    mGlobals.sExerciseString = code;
-    mGlobals.iScore = score;
-    mGlobals.iOrigTotalQuestions = 10;
-    auto *results = static_cast<wResults *>(Windows::show(WindowKind::Results));
-    if (results != nullptr && !QTest::qWaitForWindowActive(results))
-        return nullptr;
-    return results;
+    return session.showResults(code, score);
 }
 
 void turnReportOn(TestSession &session)
