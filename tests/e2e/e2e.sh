@@ -493,6 +493,20 @@ e2e_play_identify_round() {
     e2e_play_round "$E2E_IDENTIFY" canvasCountCoins e2e_identify_answer BevelButton10 e2e_identify_continue
 }
 
+# From the welcome window to the end of a round of Identify Coins with mixed
+# coins, as a pupil starts one: Return as Begin, Identify Currency, Mixed
+# Coins, Begin, then the round.
+e2e_play_identify_mixed_coins() {
+    e2e_expect_window "Welcome" 675 155
+    e2e_key "Welcome" Return
+    e2e_expect_window "Exercise Selection" 503 185
+    e2e_click_control "Exercise Selection" RadioButton1
+    e2e_click_control "Exercise Selection" RadioButton7
+    e2e_click_control "Exercise Selection" PushButton1
+    e2e_expect_window "$E2E_IDENTIFY" 755 400
+    e2e_play_identify_round
+}
+
 # e2e_keyed_package PROGRAM PROGRAM_ID: a copy of the program's package in a
 # new temporary folder (E2E_PACKAGE, for the caller to remove), with a key
 # file for PROGRAM_ID beside Tillwise.app; E2E_KEYED_PROGRAM is the copied

@@ -40,14 +40,7 @@ trap cleanup_report_flow EXIT
 e2e_start "$copy"
 
 e2e_step "a round of Identify Coins, all coins"
-e2e_expect_window "Welcome" 675 155
-e2e_key "Welcome" Return
-e2e_expect_window "Exercise Selection" 503 185
-e2e_click_control "Exercise Selection" RadioButton1
-e2e_click_control "Exercise Selection" RadioButton7
-e2e_click_control "Exercise Selection" PushButton1
-e2e_expect_window "Tillwise - Identify Coins" 755 400
-e2e_play_identify_round
+e2e_play_identify_mixed_coins
 
 e2e_step "with the report on, the results window asks for the name at once"
 e2e_expect_window "Results" 498 306

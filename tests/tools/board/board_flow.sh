@@ -85,14 +85,7 @@ play_as() {
     local name="$1"
     e2e_step "$name plays a round of Identify Coins and quits with the name typed"
     e2e_start "$copy"
-    e2e_expect_window "Welcome" 675 155
-    e2e_key "Welcome" Return
-    e2e_expect_window "Exercise Selection" 503 185
-    e2e_click_control "Exercise Selection" RadioButton1
-    e2e_click_control "Exercise Selection" RadioButton7
-    e2e_click_control "Exercise Selection" PushButton1
-    e2e_expect_window "Tillwise - Identify Coins" 755 400
-    e2e_play_identify_round
+    e2e_play_identify_mixed_coins
     e2e_expect_window "Results" 498 306
     # shellcheck disable=SC2046
     e2e_key "Results" $(echo "$name" | sed 's/./& /g')
