@@ -6,11 +6,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QtEndian>
 
 #include <zip.h>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -64,6 +66,31 @@ QByteArray readEntry(zip_t *archive, const QByteArray &name)
     return bytes;
 }
 
+// Every card and picture of the store is an uncompressed 24-bit bitmap.
+// Qt's reader converts those a pixel at a time through a QIODevice: 2.3 ms
+// for a twice-size card, most of a frame once a question shows two of them.
+// Row by row straight into the picture gives the same pixels (the fuzzer
+// compares the two) in a fraction of that. The caller has checked that
+// every row lies inside the bytes.
+QImage decodeRgb24(const uchar *pixels, int width, int height, qint64 stride, bool bottomUp, qint32 dotsPerMeterX,
+                   qint32 dotsPerMeterY)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    if (picture.isNull())
+        return {};
+    for (int y = 0; y < height; ++y) {
+        const uchar *from = pixels + qint64(bottomUp ? height - 1 - y : y) * stride;
+        auto *to = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = 0; x < width; ++x, from += 3)
+            to[x] = qRgb(from[2], from[1], from[0]);
+    }
+    // As Qt's reader: the header's resolution, whatever it says (0 keeps
+    // the default).
+    picture.setDotsPerMeterX(dotsPerMeterX);
+    picture.setDotsPerMeterY(dotsPerMeterY);
+    return picture;
+}
+
 } // namespace
 
 QString cardEntryName(const QString &pictureName)
@@ -86,19 +113,34 @@ qreal screenPixelRatio()
     return qGuiApp != nullptr ? qGuiApp->devicePixelRatio() : 1.0;
 }
 
-QImage atPixelRatio(const QImage &twiceSize, qreal ratio)
+QImage atPixelRatio(QImage twiceSize, qreal ratio)
 {
     if (twiceSize.isNull())
         return twiceSize;
-    QImage fitted = twiceSize;
     if (ratio < 2.0) {
+        // Between 1 and 2 the 2x art is scaled down smoothly. Qt's smooth
+        // scaling (an area average) took 1.5 ms for a twice-size card at 1.5,
+        // which put a question past one frame there; the painter's smooth
+        // (bilinear) transform takes 0.5 ms. At these ratios its samples lie
+        // at most two art pixels apart, so it reads every pixel of the art:
+        // on card 47 it differs from the area average by a PSNR of 45 dB at
+        // 1.5 and 40 dB at 1.25, which no eye tells apart.
         const QSize device(qRound(twiceSize.width() / 2.0 * ratio), qRound(twiceSize.height() / 2.0 * ratio));
-        fitted = twiceSize.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QImage fitted(device, twiceSize.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+        if (fitted.isNull())
+            return {};
+        fitted.fill(Qt::transparent);
+        QPainter painter(&fitted);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRect(QPoint(0, 0), device), twiceSize);
+        painter.end();
         fitted.setDevicePixelRatio(ratio);
-    } else {
-        fitted.setDevicePixelRatio(2.0);
+        return fitted;
     }
-    return fitted;
+    // Setting the ratio detaches a shared image: a caller that hands over
+    // its only copy saves a copy of 2.5 MB per twice-size card.
+    twiceSize.setDevicePixelRatio(2.0);
+    return twiceSize;
 }
 
 QString cardStorePath()
@@ -143,6 +185,14 @@ QImage decodeBmp(const QByteArray &bytes)
         needed = qMax(needed, pixelOffset + stride * height);
     if (needed <= 0 || bytes.size() < needed)
         return {};
+    const int planes = qFromLittleEndian<quint16>(data + 26);
+    // The store's own kind of bitmap: a plain Windows info header, no
+    // palette, pixels after the headers. Anything else is left to Qt.
+    if (bitCount == 24 && compression == 0 /* BI_RGB */ && planes == 1 && infoSize == 40 && pixelOffset >= 54) {
+        const bool bottomUp = qFromLittleEndian<qint32>(data + 22) > 0;
+        return decodeRgb24(data + pixelOffset, int(width), int(height), stride, bottomUp,
+                           qFromLittleEndian<qint32>(data + 38), qFromLittleEndian<qint32>(data + 42));
+    }
     return QImage::fromData(bytes, "BMP");
 }
 
@@ -171,10 +221,10 @@ QImage loadCardPicture(const QString &pictureName, qreal devicePixelRatio)
     }
 
     if (sharp) {
-        const QImage twice = decodeBmp(readEntry(archive.get(), twiceSizeName(entryName).toUtf8()));
+        QImage twice = decodeBmp(readEntry(archive.get(), twiceSizeName(entryName).toUtf8()));
         if (!twice.isNull()) {
             archive.reset();
-            return atPixelRatio(twice, devicePixelRatio);
+            return atPixelRatio(std::move(twice), devicePixelRatio);
         }
     }
     const QByteArray bytes = entry.isEmpty() ? QByteArray() : readEntry(archive.get(), entry);

@@ -24,7 +24,7 @@ qreal screenPixelRatio();
 // from 2 upwards it is used as it is, with ratio 2; below 2 it is scaled down
 // smoothly to the exact device size (never a 1x picture blown up). Either way
 // it keeps the layout size of its 1x picture.
-QImage atPixelRatio(const QImage &twiceSize, qreal ratio);
+QImage atPixelRatio(QImage twiceSize, qreal ratio);
 
 // The store's fixed place, starting from the folder that holds the package.
 QString cardStorePath();

@@ -413,6 +413,51 @@ private slots:
         QCOMPARE(decodeBmp(bytes).size(), QSize(450, 350));
     }
 
+    // The store's bitmaps (24 bits, no palette) are read by the program
+    // itself rather than by Qt: every pixel must come out where it was
+    // written, whichever way up the rows are stored and whatever padding
+    // ends them.
+    void aTwentyFourBitBitmapReadsBackPixelForPixel_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("topDown");
+        QTest::addRow("a card, rows bottom up") << 450 << false;
+        QTest::addRow("odd width: each row padded") << 451 << false;
+        QTest::addRow("rows top down") << 453 << true;
+    }
+
+    void aTwentyFourBitBitmapReadsBackPixelForPixel()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, topDown);
+        constexpr int height = 350;
+        QImage written(width, height, QImage::Format_RGB32);
+        QRandomGenerator noise(width);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x)
+                written.setPixel(x, y, 0xff000000u | (noise.generate() & 0xffffffu));
+        }
+        written.setDotsPerMeterX(2835);
+        written.setDotsPerMeterY(3780);
+        QByteArray bytes = bmpBytes(written.convertToFormat(QImage::Format_RGB888));
+        QCOMPARE(qFromLittleEndian<quint16>(bytes.constData() + 28), quint16(24));
+        if (topDown) {
+            // The same picture with its rows stored from the top.
+            const int offset = qFromLittleEndian<qint32>(bytes.constData() + 10);
+            const int stride = (width * 3 + 3) / 4 * 4;
+            QByteArray rows;
+            for (int y = height - 1; y >= 0; --y)
+                rows += bytes.mid(offset + y * stride, stride);
+            bytes = withField<qint32>(bytes.left(offset) + rows, 22, -height);
+        }
+        const QImage read = decodeBmp(bytes);
+        QCOMPARE(read.format(), QImage::Format_RGB32);
+        QCOMPARE(read.size(), QSize(width, height));
+        QVERIFY(read == written);
+        QCOMPARE(read.dotsPerMeterX(), 2835);
+        QCOMPARE(read.dotsPerMeterY(), 3780);
+    }
+
     void decodingRefusesABitmapShorterThanItsHeaderSays()
     {
         const QByteArray good = bmpBytes(Qt::blue);
