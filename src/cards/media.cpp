@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QHash>
 
+#include <utility>
+
 namespace Media {
 namespace {
 
@@ -63,10 +65,10 @@ QImage picture(const QString &fileName, qreal ratio)
         return pictureFile(fileName);
     QImage &slot = cache().pictures[fileName + QLatin1Char(' ') + QString::number(ratio)];
     if (slot.isNull()) {
-        const QImage twice = pictureFile(twiceSizeName(fileName));
+        QImage twice = pictureFile(twiceSizeName(fileName));
         if (twice.isNull())
             return pictureFile(fileName);
-        slot = atPixelRatio(twice, ratio);
+        slot = atPixelRatio(std::move(twice), ratio);
     }
     return slot;
 }
