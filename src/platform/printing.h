@@ -29,15 +29,15 @@ public:
 
     // The printable area, in points.
     virtual QSizeF pageSize() const { return {540, 720}; }
-    // Prints the page drawn so far and starts a blank one with the same text
-    // style; false when no further page can be started, and the page drawn
-    // so far is still the current one.
+    // Finishes the page drawn so far and starts a blank one of the same size;
+    // false when no further page can be started, and the page drawn so far
+    // is still the current one.
     virtual bool newPage() { return false; }
     // How far `text` reaches, in points, in the current text style.
     virtual double textWidth(const QString &) const { return 0; }
     // `text` cut at its end with "…" so it reaches no further than
     // `widthPt` points in the current text style; unchanged when it fits.
-    virtual QString elided(const QString &text, double) const { return text; }
+    virtual QString elided(const QString &text, double /*widthPt*/) const { return text; }
 };
 
 class PrintService
