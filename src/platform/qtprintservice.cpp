@@ -26,6 +26,10 @@ public:
         m_surface.setTextStyle(family, pointSize, colour);
     }
     void drawText(QPointF baseline, const QString &text) override { m_surface.drawText(baseline, text); }
+    QSizeF pageSize() const override { return m_surface.pageSize(); }
+    bool newPage() override { return m_printer->newPage(); }
+    double textWidth(const QString &text) const override { return m_surface.textWidth(text); }
+    QString elided(const QString &text, double widthPt) const override { return m_surface.elided(text, widthPt); }
 
 private:
     std::unique_ptr<QPrinter> m_printer;
@@ -37,7 +41,16 @@ private:
 
 std::unique_ptr<PageSurface> QtPrintService::openPrintDialog()
 {
+    return openPrintDialogFor({});
+}
+
+std::unique_ptr<PageSurface> QtPrintService::openPrintDialogFor(const QString &documentName)
+{
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    // Without a name the job keeps the printer's own, as the certificate's
+    // always has.
+    if (!documentName.isEmpty())
+        printer->setDocName(documentName);
     QPrintDialog dialog(printer.get());
     if (dialog.exec() != QDialog::Accepted)
         return nullptr;

@@ -8,6 +8,7 @@ class QtPrintService final : public PrintService
 {
 public:
     std::unique_ptr<PageSurface> openPrintDialog() override;
+    std::unique_ptr<PageSurface> openPrintDialogFor(const QString &documentName) override;
 };
 
 // A page on this printer, one unit a point from the top left of its
