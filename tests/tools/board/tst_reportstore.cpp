@@ -71,7 +71,7 @@ private slots:
             QVERIFY(store.problem().isEmpty());
             QCOMPARE(store.add({incoming(reportOf(QStringLiteral("Ann"), 9), kMonday),
                                 incoming(reportOf(QStringLiteral("Bo"), 10, QStringLiteral("coin identification")),
-                                         kMonday.addSecs(60), QStringLiteral("10.0.0.8"))}),
+                                         kMonday.addSecs(60), QStringLiteral("10.0.0.8"))}).added,
                      2);
         }
         ReportStore store;
@@ -108,7 +108,7 @@ private slots:
         QFETCH(QString, name);
         ReportStore store;
         store.open(path());
-        QCOMPARE(store.add({incoming(reportOf(name, 5), kMonday)}), 1);
+        QCOMPARE(store.add({incoming(reportOf(name, 5), kMonday)}).added, 1);
         QCOMPARE(namesOf(store.newest({}, 10)), QStringList{name});
         QCOMPARE(store.pupils(), QStringList{name});
     }
@@ -144,10 +144,10 @@ private slots:
         const auto one = incoming(first, kMonday);
         const auto two = incoming(second, kMonday.addSecs(secondsLater), secondComputer);
         if (sameBatch) {
-            QCOMPARE(store.add({one, two}), kept);
+            QCOMPARE(store.add({one, two}).added, kept);
         } else {
-            QCOMPARE(store.add({one}), 1);
-            QCOMPARE(store.add({two}), kept - 1);
+            QCOMPARE(store.add({one}).added, 1);
+            QCOMPARE(store.add({two}).added, kept - 1);
         }
         QCOMPARE(store.count(), qint64(kept));
     }
@@ -193,7 +193,7 @@ private slots:
             rounds.append(incoming(reportOf(QStringLiteral("Ann"), scores[i]), kMonday.addDays(i)));
         rounds.append(incoming(reportOf(QStringLiteral("Ann"), 5, QStringLiteral("subtracting coins")), kMonday));
         rounds.append(incoming(reportOf(QStringLiteral("Bo"), 3), kMonday, QStringLiteral("10.0.0.8")));
-        QCOMPARE(store.add(rounds), 6);
+        QCOMPARE(store.add(rounds).added, 6);
 
         ReportStore::Filter ann;
         ann.pupil = QStringLiteral("Ann");
@@ -245,7 +245,7 @@ private slots:
                 QList<ReportStore::Incoming> many;
                 for (int i = 0; i < 2000; ++i)
                     many.append(incoming(reportOf(QStringLiteral("P%1").arg(i), i % 11), kMonday.addSecs(i)));
-                QCOMPARE(store.add(many), 2000);
+                QCOMPARE(store.add(many).added, 2000);
             }
             QFile file(path());
             QVERIFY(file.open(QIODevice::ReadWrite));
@@ -278,9 +278,13 @@ private slots:
         QFile aside(store.setAsidePath());
         QVERIFY(aside.open(QIODevice::ReadOnly));
         QCOMPARE(aside.readAll(), bytesBefore);
-        // The new file works.
-        QCOMPARE(store.add({incoming(reportOf(QStringLiteral("Ann"), 9), kMonday)}), 1);
-        QCOMPARE(store.count(), 1);
+        // The new file works. (A board's file cut short gives up the
+        // reports still in its first half, tested on their own below.)
+        const qint64 carried = store.count();
+        if (kind != QLatin1String("cut"))
+            QCOMPARE(carried, 0);
+        QCOMPARE(store.add({incoming(reportOf(QStringLiteral("Ann"), 9), kMonday.addDays(7))}).added, 1);
+        QCOMPARE(store.count(), carried + 1);
     }
 
     // A second board on the same file must not write into it: it is told the
@@ -290,17 +294,17 @@ private slots:
     {
         ReportStore first(QStringLiteral("first"));
         QCOMPARE(first.open(path()), ReportStore::Opened::Kept);
-        QCOMPARE(first.add({incoming(reportOf(QStringLiteral("Ann"), 9), kMonday)}), 1);
+        QCOMPARE(first.add({incoming(reportOf(QStringLiteral("Ann"), 9), kMonday)}).added, 1);
 
         ReportStore second(QStringLiteral("second"));
         QCOMPARE(second.open(path()), ReportStore::Opened::NotKept);
         QVERIFY(!second.isKeeping());
         QVERIFY2(second.problem().contains(QStringLiteral("in use")), qPrintable(second.problem()));
         QVERIFY(second.setAsidePath().isEmpty());
-        QCOMPARE(second.add({incoming(reportOf(QStringLiteral("Bo"), 9), kMonday)}), 1);
+        QCOMPARE(second.add({incoming(reportOf(QStringLiteral("Bo"), 9), kMonday)}).added, 1);
         QCOMPARE(namesOf(second.newest({}, 10)), QStringList{QStringLiteral("Bo")});
 
-        QCOMPARE(first.add({incoming(reportOf(QStringLiteral("Cy"), 9), kMonday)}), 1);
+        QCOMPARE(first.add({incoming(reportOf(QStringLiteral("Cy"), 9), kMonday)}).added, 1);
         QCOMPARE(namesOf(first.newest({}, 10)), (QStringList{"Cy", "Ann"}));
         QCOMPARE(QDir(m_folder.path()).entryList({QStringLiteral("*damaged*")}), QStringList{});
     }
@@ -312,7 +316,7 @@ private slots:
         {
             ReportStore earlier(QStringLiteral("earlier"));
             QCOMPARE(earlier.open(path()), ReportStore::Opened::Kept);
-            QCOMPARE(earlier.add({incoming(reportOf(QStringLiteral("Ann"), 9), kMonday)}), 1);
+            QCOMPARE(earlier.add({incoming(reportOf(QStringLiteral("Ann"), 9), kMonday)}).added, 1);
         }
         // What a lock file names: the process, the program, the computer.
         // No process has this number (Linux's largest is below it).
@@ -348,7 +352,7 @@ private slots:
                  fileHeldByAnotherBoard ? ReportStore::Opened::NotKept : ReportStore::Opened::Kept);
         QCOMPARE(store.add({incoming(reportOf(QStringLiteral("Ann"), 4), kMonday),
                             incoming(reportOf(QStringLiteral("Ann"), 10), kMonday.addSecs(60)),
-                            incoming(reportOf(QStringLiteral("Bo"), 7), kMonday.addSecs(120))}),
+                            incoming(reportOf(QStringLiteral("Bo"), 7), kMonday.addSecs(120))}).added,
                  3);
 
         QStringList seen;
@@ -359,11 +363,11 @@ private slots:
             for (const ReportStore::PupilDrill &row : reader.pupilSummary({}))
                 seen.append(QStringLiteral("%1 %2 %3").arg(row.name).arg(row.rounds).arg(row.bestScore));
             // A reader never writes.
-            seen.append(QString::number(reader.add({incoming(reportOf(QStringLiteral("Cy"), 1), kMonday)})));
+            seen.append(QString::number(reader.add({incoming(reportOf(QStringLiteral("Cy"), 1), kMonday)}).added));
         }));
         thread->start();
         // The board adds while the reader reads.
-        QCOMPARE(store.add({incoming(reportOf(QStringLiteral("Di"), 8), kMonday.addSecs(180))}), 1);
+        QCOMPARE(store.add({incoming(reportOf(QStringLiteral("Di"), 8), kMonday.addSecs(180))}).added, 1);
         QVERIFY(thread->wait(30000));
         QVERIFY(opened);
         QCOMPARE(seen.mid(0, 2), (QStringList{"Ann 2 10", "Bo 1 7"}));
