@@ -163,18 +163,6 @@ constexpr Migration kMigrations[] = {
 
 constexpr int kSchemaVersion = std::end(kMigrations)[-1].version;
 
-// The version written in an SQLite file's header; -1 if it is not one.
-int headerVersion(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray header = file.read(100);
-    if (header.size() < 100 || !header.startsWith(QByteArrayView("SQLite format 3\0", 16)))
-        return -1;
-    return qFromBigEndian<qint32>(header.constData() + 60);
-}
-
 QLocale messageLocale()
 {
     const QLocale locale;
@@ -297,6 +285,7 @@ StoreFault faultOf(const QSqlError &error, const QString &path)
     case kSqliteLocked:
         return StoreFault::Busy;
     case kSqliteIoError:
+    case -1: // Qt passed on the words only
         return ofThePlace(StoreFault::Other);
     default:
         return StoreFault::Other;
@@ -325,7 +314,7 @@ QString openProblem(StoreFault fault, const QString &path, const QString &error)
                    + later;
         if (QFileInfo::exists(path) && !mayAccess(path, W_OK))
             return QObject::tr("The reports file %1 cannot be written by %2: a permissions problem. Its reports "
-                               "are shown; make the file writable for this user. ")
+                               "are shown. Make the file writable for this user. ")
                        .arg(path, forThisUser())
                    + later;
         return QObject::tr("The folder %1, which holds the reports file %2, cannot be written by %3: a permissions "
@@ -553,6 +542,8 @@ ReportStore::Attempt ReportStore::tryOpen(const Source &source)
         if (query.value(0).toString() != QLatin1String("ok"))
             return leave(Attempt::Damaged);
     }
+    // A statement left reading would keep the tables from being changed.
+    query.finish();
     // All the missing steps in one transaction: a file is of one version or
     // the next, never half way.
     for (const Migration &migration : kMigrations) {
@@ -722,11 +713,17 @@ ReportStore::Salvage ReportStore::salvage(const QString &from)
         // Read-only: the file set aside stays as it was found.
         damaged.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         QSqlDatabase target = QSqlDatabase::database(m_connection, false);
-        QSqlQuery read(damaged);
-        read.setForwardOnly(true);
-        if (damaged.open() && read.exec(QStringLiteral("PRAGMA cell_size_check = ON"))
-            && read.prepare(QStringLiteral("SELECT %1 FROM reports WHERE id BETWEEN ? AND ? ORDER BY id").arg(kColumns))
-            && target.transaction()) {
+        QSqlQuery readRange(damaged);
+        readRange.setForwardOnly(true);
+        // One report is looked up alone: a range, even of one id, steps on
+        // to the next row to see where it ends, and fails if that row is
+        // damaged.
+        QSqlQuery readOne(damaged);
+        readOne.setForwardOnly(true);
+        if (damaged.open() && readRange.exec(QStringLiteral("PRAGMA cell_size_check = ON"))
+            && readRange.prepare(QStringLiteral("SELECT %1 FROM reports WHERE id BETWEEN ? AND ? ORDER BY id").arg(kColumns))
+            && readOne.prepare(QStringLiteral("SELECT %1 FROM reports WHERE id = ?").arg(kColumns))
+            && QSqlQuery(target).exec(QStringLiteral("BEGIN"))) {
             result.readable = true;
             qint64 highest = 0;
             // The table's own tree first; failing that, any index, as each
@@ -763,8 +760,10 @@ ReportStore::Salvage ReportStore::salvage(const QString &from)
             while (result.copyError.isEmpty() && (!ranges.empty() || more())) {
                 const auto [low, high] = ranges.back();
                 ranges.pop_back();
+                QSqlQuery &read = low == high ? readOne : readRange;
                 read.addBindValue(low);
-                read.addBindValue(high);
+                if (low != high)
+                    read.addBindValue(high);
                 QList<QVariantList> rows;
                 bool whole = read.exec();
                 while (whole && read.next()) {
@@ -808,10 +807,11 @@ ReportStore::Salvage ReportStore::salvage(const QString &from)
                 }
             }
             insert.finish();
-            if (!result.copyError.isEmpty() || !target.commit()) {
+            QSqlQuery end(target);
+            if (!result.copyError.isEmpty() || !end.exec(QStringLiteral("COMMIT"))) {
                 if (result.copyError.isEmpty())
-                    result.copyError = target.lastError().text();
-                target.rollback();
+                    result.copyError = end.lastError().text();
+                end.exec(QStringLiteral("ROLLBACK"));
                 result.saved = 0;
             }
             // Without the highest id, ids that could not be read may never
@@ -819,7 +819,8 @@ ReportStore::Salvage ReportStore::salvage(const QString &from)
             if (!result.highestKnown)
                 result.unreadable = 0;
         }
-        read = QSqlQuery();
+        readRange = QSqlQuery();
+        readOne = QSqlQuery();
         damaged.close();
     }
     QSqlDatabase::removeDatabase(connection);
@@ -848,12 +849,19 @@ bool ReportStore::openView(const QString &path)
     // A file in write-ahead-log mode is read through a shared index beside
     // it, which a read-only folder or disk does not let SQLite make: then it
     // is read as a file that nothing changes, which is what it is.
+    //
+    // A file whose log is empty holds everything itself, and is read so
+    // from the start: reading it the usual way would leave that index
+    // behind, made with the file's own modes and owned by this user, where
+    // it can keep the file's owner (or this user, once the file is made
+    // writable) from writing.
     QUrl unchanging = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
     unchanging.setQuery(QStringLiteral("immutable=1"));
-    const Source ways[] = {
-        {path, QStringLiteral("QSQLITE_OPEN_READONLY"), false},
-        {unchanging.toString(QUrl::FullyEncoded), QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"), false},
-    };
+    const Source asUnchanging{unchanging.toString(QUrl::FullyEncoded),
+                              QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"), false};
+    const Source asShared{path, QStringLiteral("QSQLITE_OPEN_READONLY"), false};
+    const bool logEmpty = QFileInfo(path + QStringLiteral("-wal")).size() == 0;
+    const Source ways[] = {logEmpty ? asUnchanging : asShared, logEmpty ? asShared : asUnchanging};
     for (const Source &way : ways) {
         {
             QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
@@ -912,9 +920,16 @@ ReportStore::Opened ReportStore::open(const QString &path)
             openInMemory();
         return Opened::ReadOnlyNewer;
     };
-    // Seen in the header, the file is never opened for writing at all.
-    if (headerVersion(path) > kSchemaVersion && openView(path))
-        return newer();
+    // A newer board's file is never opened for writing at all. (Asked of
+    // SQLite, not read from the file here: closing a file of our own would
+    // drop the locks of the process's other connections to it.)
+    if (openView(path)) {
+        QSqlQuery query(QSqlDatabase::database(m_connection, false));
+        if (query.exec(QStringLiteral("PRAGMA user_version")) && query.next() && query.value(0).toInt() > kSchemaVersion)
+            return newer();
+    }
+    closeConnection();
+    m_source = {path, QString(), false};
 
     const LockAttempt lock = takeLock(path);
     if (lock.kind == LockAttempt::HeldByBoard) {
@@ -925,6 +940,11 @@ ReportStore::Opened ReportStore::open(const QString &path)
     }
     if (lock.kind == LockAttempt::Waiting)
         return waitFor(lock.fault, lock.problem);
+
+    // SQLite opens a file it may not write for reading only, and says so
+    // only at the first write: asked here, the teacher hears it now.
+    if (QFileInfo::exists(path) && !mayAccess(path, W_OK))
+        return waitFor(StoreFault::ReadOnly, openProblem(StoreFault::ReadOnly, path, QString()));
 
     const Attempt attempt = tryOpen(m_source);
     switch (attempt.kind) {
@@ -1005,14 +1025,17 @@ AddResult ReportStore::add(const QList<Incoming> &reports)
     if (!database.isOpen())
         return {0, StoreFault::Other, QObject::tr("The reports store is not open.")};
     const QString place = m_source.databaseName;
-    // The whole batch goes, or none of it: SQLite may have undone the
-    // transaction itself (a full disk), and then rolling back does nothing.
-    const auto failed = [&database, &place](const QSqlError &error) {
-        database.rollback();
+    // The transaction's own statements, not QSqlDatabase's: Qt passes on
+    // SQLite's code only from a query. The whole batch goes, or none of it:
+    // SQLite may have undone the transaction itself (a full disk), and then
+    // rolling back does nothing.
+    QSqlQuery transaction(database);
+    const auto failed = [&transaction, &place](const QSqlError &error) {
+        transaction.exec(QStringLiteral("ROLLBACK"));
         return AddResult{0, faultOf(error, place), error.text()};
     };
-    if (!database.transaction())
-        return failed(database.lastError());
+    if (!transaction.exec(QStringLiteral("BEGIN")))
+        return failed(transaction.lastError());
     // One statement per report, the duplicate check inside it: half the
     // work of asking first and inserting after. The check looks the key up
     // in its own index (a hash of the computer and the text, compared in
@@ -1049,8 +1072,8 @@ AddResult ReportStore::add(const QList<Incoming> &reports)
     }
     if (error.isValid())
         return failed(error);
-    if (!database.commit())
-        return failed(database.lastError());
+    if (!transaction.exec(QStringLiteral("COMMIT")))
+        return failed(transaction.lastError());
     return {added, StoreFault::None, {}};
 }
 
