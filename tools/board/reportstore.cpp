@@ -447,8 +447,11 @@ bool ReportStore::openWriter(const Source &source)
 bool ReportStore::openAnother(const Source &source, bool writing)
 {
     close();
-    m_fault = StoreFault::None;
     m_source = source;
+    m_fault = writing ? source.fault : StoreFault::None;
+    m_problem = m_fault == StoreFault::None
+                    ? QString()
+                    : QObject::tr("The reports file cannot be written now; these reports are only shown.");
     QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     database.setDatabaseName(source.databaseName);
     // The other connections only read, and readers never hold up a writer
@@ -869,7 +872,7 @@ bool ReportStore::openView(const QString &path)
             database.setConnectOptions(way.connectOptions + QStringLiteral(";QSQLITE_BUSY_TIMEOUT=200"));
             QSqlQuery query(database);
             if (database.open() && query.exec(QStringLiteral("PRAGMA query_only = 1"))
-                && query.exec(QStringLiteral("SELECT count(*) FROM reports LIMIT 1")) && query.next()) {
+                && query.exec(QStringLiteral("SELECT id FROM reports LIMIT 1"))) {
                 m_source = way;
                 return true;
             }
@@ -889,6 +892,7 @@ ReportStore::Opened ReportStore::waitFor(StoreFault fault, const QString &proble
     // read shows nothing, from an empty store that takes nothing.
     if (!openView(m_path))
         openInMemory();
+    m_source.fault = fault;
     return Opened::Waiting;
 }
 
@@ -918,6 +922,7 @@ ReportStore::Opened ReportStore::open(const QString &path)
                         .arg(path);
         if (!openView(path))
             openInMemory();
+        m_source.fault = m_fault;
         return Opened::ReadOnlyNewer;
     };
     // A newer board's file is never opened for writing at all. (Asked of

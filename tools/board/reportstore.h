@@ -134,6 +134,9 @@ public:
         QString databaseName;
         QString connectOptions;
         bool sharedMemory = false;
+        // Why a writer opened from here adds nothing: the store's fault()
+        // when it was Waiting or ReadOnlyNewer.
+        StoreFault fault = StoreFault::None;
     };
 
     enum class Opened {
@@ -157,7 +160,9 @@ public:
     Opened open(const QString &path);
     // Opens a second connection to the reports of an open store, for use on
     // the calling thread: one that only reads, or the one that adds while
-    // the store's own connection reads. False if it cannot be opened.
+    // the store's own connection reads. False if it cannot be opened. A
+    // writer opened from a store that is Waiting or ReadOnlyNewer takes the
+    // store's fault(): its add() writes nothing and returns that fault.
     bool openReader(const Source &source);
     bool openWriter(const Source &source);
     Source source() const;

@@ -582,6 +582,9 @@ private slots:
             QVERIFY(!result.ok());
             QCOMPARE(result.added, 0);
             QCOMPARE(store.count(), 5);
+            ReportStore writer(QStringLiteral("newer-writer"));
+            QVERIFY(writer.openWriter(store.source()));
+            QCOMPARE(writer.add({incoming(reportOf(QStringLiteral("Di"), 8), kMonday)}).added, 0);
             // A reader on another thread sees the same file.
             ReportStore reader(QStringLiteral("newer-reader"));
             QVERIFY(reader.openReader(store.source()));
@@ -876,6 +879,13 @@ private slots:
                 QCOMPARE(result.fault, fault);
                 QCOMPARE(result.added, 0);
                 QVERIFY(!store.isKeeping());
+                // Nor does the writer on another thread keep anything.
+                ReportStore writer(QStringLiteral("waiting-writer"));
+                QVERIFY(writer.openWriter(store.source()));
+                const AddResult written = writer.add({incoming(reportOf(QStringLiteral("Cy"), 5), kMonday.addSecs(90))});
+                QCOMPARE(written.fault, fault);
+                QCOMPARE(written.added, 0);
+                QCOMPARE(namesOf(store.newest({}, 10)), showsWhatItHolds ? QStringList{"Ann"} : QStringList{});
             } else {
                 QVERIFY(result.ok());
                 QCOMPARE(result.added, 1);
