@@ -11,8 +11,8 @@
 #include <memory>
 
 // Why a batch could not be written into the reports file, or why the file
-// cannot be written now. Each but Other is something the teacher can put
-// right (or that passes by itself), after which the same batch is added.
+// cannot be written now. Each may pass, or be put right by the teacher;
+// then the same batch is added again.
 enum class StoreFault {
     None,
     DiskFull, // the disk that holds the file has no space left
