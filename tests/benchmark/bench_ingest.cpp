@@ -118,7 +118,7 @@ int main(int argc, char *argv[])
             QElapsedTimer batch;
             batch.start();
             const double batchCpu = cpuSeconds();
-            added += store.add(incoming.mid(at, kBatch));
+            added += store.add(incoming.mid(at, kBatch)).added;
             longestBatchNs = std::max(longestBatchNs, batch.nsecsElapsed());
             longestBatchCpu = std::max(longestBatchCpu, cpuSeconds() - batchCpu);
         }

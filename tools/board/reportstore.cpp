@@ -2,26 +2,70 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QStorageInfo>
+#include <QSysInfo>
+#include <QUrl>
 #include <QVariant>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <signal.h>
+#include <unistd.h>
 
 namespace {
 
-constexpr int kSchemaVersion = 1;
-
 // SQLite's primary result codes, as Qt's driver passes them on.
-constexpr int kSqliteCorrupt = 11;
+constexpr int kSqlitePermission = 3;
 constexpr int kSqliteBusy = 5;
 constexpr int kSqliteLocked = 6;
+constexpr int kSqliteReadOnly = 8;
+constexpr int kSqliteIoError = 10;
+constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteFull = 13;
+constexpr int kSqliteCantOpen = 14;
+constexpr int kSqliteAuth = 23;
 constexpr int kSqliteNotADatabase = 26;
 
-constexpr const char *kSchema[] = {
+// Below this much free space, a write that failed for want of it is taken
+// to have failed because the disk is full: a batch and its indexes take
+// hundreds of kilobytes.
+constexpr qint64 kNearlyFullBytes = 1024 * 1024;
+
+// A board writes its lock file a moment after making it; one that is still
+// empty or unreadable after this long was left by a power cut.
+constexpr qint64 kUnfinishedLockMs = 2000;
+
+// The duplicate check's key: the first 64 bits of SHA-256 over the computer
+// and the report text. It is kept in the file, so it must never change;
+// SHA-256 rather than a quicker hash so that no one on the network can make
+// many different reports share one key and slow the check down again.
+qint64 duplicateKey(const QString &computer, const QString &text)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(computer.toUtf8());
+    hash.addData(QByteArrayView("\n"));
+    hash.addData(text.toUtf8());
+    return qFromLittleEndian<qint64>(hash.resultView().data());
+}
+
+// The tables as version 1 made them, word for word: a file of any version
+// is brought up from here.
+constexpr const char *kVersion1[] = {
     "CREATE TABLE reports ("
     " id INTEGER PRIMARY KEY,"
     " received_ms INTEGER NOT NULL," // milliseconds since 1970, UTC
@@ -41,20 +85,136 @@ constexpr const char *kSchema[] = {
     "CREATE INDEX reports_by_pupil ON reports(name, drill, received_ms)",
 };
 
-// Made on opening, so files from before have them too.
-constexpr const char *kOrderIndexes[] = {
-    // The check for a report heard twice looks among one computer's reports
-    // of one pupil, not all of that computer's: a computer that sends
-    // thousands a second (or a classroom behind one address) would make
-    // every report compare itself with thousands.
-    "CREATE INDEX IF NOT EXISTS reports_by_sender ON reports(computer, name, received_ms)",
-    // The table can be sorted by any column over every report kept; with an
-    // index in that order the first rows are read without sorting them all.
-    // (The pupil's name is served by reports_by_pupil, which needs only a
-    // short sort per name.)
-    "CREATE INDEX IF NOT EXISTS reports_by_drill ON reports(drill, received_ms)",
-    "CREATE INDEX IF NOT EXISTS reports_by_share ON reports(score * 1.0 / out_of, received_ms)",
+QSqlError createTables(const QSqlDatabase &database)
+{
+    QSqlQuery query(database);
+    for (const char *statement : kVersion1) {
+        if (!query.exec(QString::fromLatin1(statement)))
+            return query.lastError();
+    }
+    return {};
+}
+
+// Version 2 looks a report heard twice up by its key. Earlier files of
+// version 1 may lack the indexes that sort the table; they are made here.
+QSqlError addDuplicateKey(const QSqlDatabase &database)
+{
+    QSqlQuery query(database);
+    for (const char *statement : {
+             "ALTER TABLE reports ADD COLUMN dup_key INTEGER",
+             // The check by pupil name it replaces: one index less to write.
+             "DROP INDEX IF EXISTS reports_by_sender",
+             // The table can be sorted by any column over every report kept;
+             // with an index in that order the first rows are read without
+             // sorting them all. (The pupil's name is served by
+             // reports_by_pupil, which needs only a short sort per name.)
+             "CREATE INDEX IF NOT EXISTS reports_by_drill ON reports(drill, received_ms)",
+             "CREATE INDEX IF NOT EXISTS reports_by_share ON reports(score * 1.0 / out_of, received_ms)",
+         }) {
+        if (!query.exec(QString::fromLatin1(statement)))
+            return query.lastError();
+    }
+    // The keys are computed here, not in SQL; a few thousand rows at a time,
+    // so the rows being read are never the ones being changed.
+    QSqlQuery read(database);
+    read.setForwardOnly(true);
+    QSqlQuery update(database);
+    if (!read.prepare(QStringLiteral("SELECT id, computer, report_text FROM reports WHERE id > ? ORDER BY id LIMIT 5000"))
+        || !update.prepare(QStringLiteral("UPDATE reports SET dup_key = ? WHERE id = ?")))
+        return read.lastError().isValid() ? read.lastError() : update.lastError();
+    qint64 after = std::numeric_limits<qint64>::min();
+    for (;;) {
+        read.addBindValue(after);
+        if (!read.exec())
+            return read.lastError();
+        QList<std::pair<qint64, qint64>> keys;
+        while (read.next()) {
+            after = read.value(0).toLongLong();
+            keys.append({after, duplicateKey(read.value(1).toString(), read.value(2).toString())});
+        }
+        if (read.lastError().isValid())
+            return read.lastError();
+        read.finish();
+        if (keys.isEmpty())
+            break;
+        for (const auto &[id, key] : keys) {
+            update.addBindValue(key);
+            update.addBindValue(id);
+            if (!update.exec())
+                return update.lastError();
+        }
+    }
+    if (!query.exec(QStringLiteral("CREATE INDEX reports_by_duplicate ON reports(dup_key, received_ms)")))
+        return query.lastError();
+    return {};
+}
+
+// The file's versions in order; opening applies those after the file's own.
+struct Migration
+{
+    int version;
+    QSqlError (*apply)(const QSqlDatabase &database);
 };
+
+constexpr Migration kMigrations[] = {
+    {1, createTables},
+    {2, addDuplicateKey},
+};
+
+constexpr int kSchemaVersion = std::end(kMigrations)[-1].version;
+
+QLocale messageLocale()
+{
+    const QLocale locale;
+    return locale.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : locale;
+}
+
+QString grouped(qint64 number)
+{
+    return messageLocale().toString(number);
+}
+
+QString userName()
+{
+    if (const passwd *entry = getpwuid(geteuid()))
+        return QString::fromLocal8Bit(entry->pw_name);
+    return QString();
+}
+
+QString forThisUser()
+{
+    const QString name = userName();
+    return name.isEmpty() ? QObject::tr("this user") : QObject::tr("this user (%1)").arg(name);
+}
+
+// Whether this process may read or write the path, by the identity it runs
+// under now (QFileInfo asks by the identity it was started with).
+bool mayAccess(const QString &path, int mode)
+{
+    return faccessat(AT_FDCWD, QFile::encodeName(path).constData(), mode, AT_EACCESS) == 0;
+}
+
+QString folderOf(const QString &path)
+{
+    return QFileInfo(path).absolutePath();
+}
+
+bool onReadOnlyDisk(const QString &path)
+{
+    const QStorageInfo storage(folderOf(path));
+    return storage.isValid() && storage.isReadOnly();
+}
+
+bool diskNearlyFull(const QString &path)
+{
+    const QStorageInfo storage(folderOf(path));
+    return storage.isValid() && storage.bytesAvailable() < kNearlyFullBytes;
+}
+
+bool isProcessRunning(qint64 pid)
+{
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
 
 // The sort key of each column; the same expressions as the indexes above.
 QString orderBy(ReportStore::Order order)
@@ -92,16 +252,82 @@ int resultCode(const QSqlError &error)
     return ok ? (code & 0xFF) : -1;
 }
 
-bool isLockedError(const QSqlError &error)
-{
-    const int code = resultCode(error);
-    return code == kSqliteBusy || code == kSqliteLocked;
-}
-
 bool isDamagedError(const QSqlError &error)
 {
     const int code = resultCode(error);
     return code == kSqliteCorrupt || code == kSqliteNotADatabase;
+}
+
+// Why a write into `path` failed, from SQLite's code and, where the code
+// leaves it open (an input/output error), from the disk itself.
+StoreFault faultOf(const QSqlError &error, const QString &path)
+{
+    const auto ofThePlace = [&path](StoreFault otherwise) {
+        if (onReadOnlyDisk(path))
+            return StoreFault::ReadOnly;
+        if (diskNearlyFull(path))
+            return StoreFault::DiskFull;
+        if ((QFileInfo::exists(path) && !mayAccess(path, W_OK)) || !mayAccess(folderOf(path), W_OK))
+            return StoreFault::ReadOnly;
+        return otherwise;
+    };
+    switch (resultCode(error)) {
+    case kSqliteFull:
+        return StoreFault::DiskFull;
+    case kSqliteReadOnly:
+    case kSqlitePermission:
+    case kSqliteAuth:
+        return StoreFault::ReadOnly;
+    case kSqliteCantOpen:
+        // A journal that cannot be made: no room for it, or no right to.
+        return diskNearlyFull(path) ? StoreFault::DiskFull : StoreFault::ReadOnly;
+    case kSqliteBusy:
+    case kSqliteLocked:
+        return StoreFault::Busy;
+    case kSqliteIoError:
+    case -1: // Qt passed on the words only
+        return ofThePlace(StoreFault::Other);
+    default:
+        return StoreFault::Other;
+    }
+}
+
+// What the teacher reads when the file cannot be written now: the cause,
+// where to act, and that the board goes on trying.
+QString openProblem(StoreFault fault, const QString &path, const QString &error)
+{
+    const QString later = QObject::tr("Reports that arrive wait in the board and are kept as soon as it can write "
+                                      "the file.");
+    switch (fault) {
+    case StoreFault::DiskFull:
+        return QObject::tr("The disk that holds the reports file %1 is full. Free some space on it. ").arg(path) + later;
+    case StoreFault::ReadOnly:
+        if (onReadOnlyDisk(path))
+            return QObject::tr("The reports file %1 is on a disk that is mounted read-only. Make that disk writable, "
+                               "or start the board with a file on another disk. ")
+                       .arg(path)
+                   + later;
+        if (QFileInfo::exists(path) && !mayAccess(path, R_OK))
+            return QObject::tr("The reports file %1 cannot be read by %2: a permissions problem. Make the file "
+                               "readable and writable for this user. ")
+                       .arg(path, forThisUser())
+                   + later;
+        if (QFileInfo::exists(path) && !mayAccess(path, W_OK))
+            return QObject::tr("The reports file %1 cannot be written by %2: a permissions problem. Its reports "
+                               "are shown. Make the file writable for this user. ")
+                       .arg(path, forThisUser())
+                   + later;
+        return QObject::tr("The folder %1, which holds the reports file %2, cannot be written by %3: a permissions "
+                           "problem. Make the folder writable for this user. ")
+                   .arg(folderOf(path), path, forThisUser())
+               + later;
+    case StoreFault::Busy:
+        return QObject::tr("Another program keeps the reports file %1 locked. Close that program. ").arg(path) + later;
+    case StoreFault::None:
+    case StoreFault::Other:
+        break;
+    }
+    return QObject::tr("The reports file %1 cannot be written (%2). ").arg(path, error) + later;
 }
 
 qint64 dayStartMs(const QDate &day)
@@ -143,6 +369,56 @@ bool run(QSqlQuery &query, const QString &statement, const QVariantList &values 
 
 } // namespace
 
+QString waitingText(StoreFault fault, const QString &path, qint64 waiting)
+{
+    const QString count = waiting == 1 ? QObject::tr("1 report is waiting to be kept")
+                                       : QObject::tr("%1 reports are waiting to be kept").arg(grouped(waiting));
+    switch (fault) {
+    case StoreFault::None:
+        return waiting == 0 ? QString() : QObject::tr("%1 in the reports file %2.").arg(count, path);
+    case StoreFault::DiskFull:
+        return QObject::tr("The disk is full: %1. Free some space on the disk that holds %2; nothing has been lost "
+                           "yet.")
+            .arg(count, path);
+    case StoreFault::ReadOnly:
+        return QObject::tr("The reports file %1 cannot be written: %2. Make the file and its folder %3 writable for "
+                           "%4; nothing has been lost yet.")
+            .arg(path, count, folderOf(path), forThisUser());
+    case StoreFault::Busy:
+        return QObject::tr("The reports file %1 is in use by another program: %2. They are kept as soon as it lets "
+                           "go of the file; nothing has been lost yet.")
+            .arg(path, count);
+    case StoreFault::Other:
+        break;
+    }
+    return QObject::tr("The reports file %1 cannot be written just now: %2. The board tries again by itself; "
+                       "nothing has been lost yet.")
+        .arg(path, count);
+}
+
+struct ReportStore::Attempt
+{
+    enum Kind { Ready, Newer, Damaged, NotOurs, Fault } kind = Ready;
+    StoreFault fault = StoreFault::None;
+    QString error;
+};
+
+struct ReportStore::LockAttempt
+{
+    enum Kind { Held, HeldByBoard, Waiting } kind = Held;
+    StoreFault fault = StoreFault::None;
+    QString problem;
+};
+
+struct ReportStore::Salvage
+{
+    bool readable = false;     // the file could be opened and its table found
+    bool highestKnown = false; // so the reports that could not be read are counted
+    qint64 saved = 0;
+    qint64 unreadable = 0;
+    QString copyError; // the new file would not take them
+};
+
 ReportStore::ReportStore(const QString &connectionName)
     : m_connection(connectionName)
 {
@@ -171,6 +447,11 @@ bool ReportStore::openWriter(const Source &source)
 bool ReportStore::openAnother(const Source &source, bool writing)
 {
     close();
+    m_source = source;
+    m_fault = writing ? source.fault : StoreFault::None;
+    m_problem = m_fault == StoreFault::None
+                    ? QString()
+                    : QObject::tr("The reports file cannot be written now; these reports are only shown.");
     QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     database.setDatabaseName(source.databaseName);
     // The other connections only read, and readers never hold up a writer
@@ -222,56 +503,181 @@ ReportStore::Attempt ReportStore::tryOpen(const Source &source)
     database.setDatabaseName(source.databaseName);
     // A board that finds the file held waits only briefly, then says so.
     database.setConnectOptions(source.connectOptions + QStringLiteral(";QSQLITE_BUSY_TIMEOUT=200"));
-    if (!database.open())
-        return isLockedError(database.lastError()) ? Attempt::Locked
-               : isDamagedError(database.lastError()) ? Attempt::Damaged
-                                                      : Attempt::Failed;
     QSqlQuery query(database);
-    const auto failure = [&query] {
-        return isLockedError(query.lastError()) ? Attempt::Locked
-               : isDamagedError(query.lastError()) ? Attempt::Damaged
-                                                   : Attempt::Failed;
+    const auto failed = [&](const QSqlError &error) {
+        if (database.isOpen())
+            query.exec(QStringLiteral("ROLLBACK"));
+        if (isDamagedError(error))
+            return Attempt{Attempt::Damaged, StoreFault::None, {}};
+        return Attempt{Attempt::Fault, faultOf(error, source.databaseName), error.text()};
     };
-    // Another program writing the file is found here. Nothing in the file
-    // changes until it is known to be a board's: a file that is not is
-    // moved aside exactly as it was found.
-    if (!query.exec(QStringLiteral("BEGIN IMMEDIATE")))
-        return failure();
-    if (!query.exec(QStringLiteral("PRAGMA quick_check(1)")) || !query.next())
-        return failure();
-    if (query.value(0).toString() != QLatin1String("ok"))
-        return Attempt::Damaged;
-    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
-        return failure();
-    const int version = query.value(0).toInt();
-    if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !query.next())
-        return failure();
-    const bool empty = query.value(0).toInt() == 0;
-    if (empty) {
-        for (const char *statement : kSchema) {
-            if (!query.exec(QString::fromLatin1(statement)))
-                return failure();
-        }
-        if (!query.exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion)))
-            return failure();
-    } else if (version != kSchemaVersion) {
-        // Some other program's database, or a board's of a later make: not
-        // ours to write into.
+    const auto leave = [&](Attempt::Kind kind) {
         query.exec(QStringLiteral("ROLLBACK"));
-        return Attempt::Damaged;
+        return Attempt{kind, StoreFault::None, {}};
+    };
+    if (!database.open())
+        return failed(database.lastError());
+    query = QSqlQuery(database);
+    // Another program writing the file is found here, and a file that may
+    // not be written. Nothing in the file changes until it is known to be a
+    // board's of this version or an earlier one: any other is moved aside,
+    // or shown, exactly as it was found.
+    if (!query.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return failed(query.lastError());
+    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
+        return failed(query.lastError());
+    int version = query.value(0).toInt();
+    if (!query.exec(QStringLiteral("SELECT count(*), count(CASE WHEN type = 'table' AND name = 'reports' THEN 1 END) "
+                                   "FROM sqlite_master"))
+        || !query.next())
+        return failed(query.lastError());
+    const bool empty = query.value(0).toInt() == 0;
+    const bool hasReports = query.value(1).toInt() > 0;
+    if (empty) {
+        version = 0;
+    } else if (!hasReports || version <= 0) {
+        return leave(Attempt::NotOurs);
+    } else if (version > kSchemaVersion) {
+        return leave(Attempt::Newer);
+    } else {
+        if (!query.exec(QStringLiteral("PRAGMA quick_check(1)")) || !query.next())
+            return failed(query.lastError());
+        if (query.value(0).toString() != QLatin1String("ok"))
+            return leave(Attempt::Damaged);
     }
-    for (const char *statement : kOrderIndexes) {
-        if (!query.exec(QString::fromLatin1(statement)))
-            return failure();
+    // A statement left reading would keep the tables from being changed.
+    query.finish();
+    // All the missing steps in one transaction: a file is of one version or
+    // the next, never half way.
+    for (const Migration &migration : kMigrations) {
+        if (migration.version <= version)
+            continue;
+        const QSqlError error = migration.apply(database);
+        if (error.isValid())
+            return failed(error);
     }
+    if (version != kSchemaVersion && !query.exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion)))
+        return failed(query.lastError());
     if (!query.exec(QStringLiteral("COMMIT")))
-        return failure();
+        return failed(query.lastError());
     // A write-ahead log lets a batch commit without rewriting the pages
     // twice; "normal" syncing loses at most the last batches on a power cut,
     // never the file.
     if (!query.exec(QStringLiteral("PRAGMA journal_mode = WAL")) || !query.exec(QStringLiteral("PRAGMA synchronous = NORMAL")))
-        return failure();
-    return Attempt::Ready;
+        return failed(query.lastError());
+    return Attempt{Attempt::Ready, StoreFault::None, {}};
+}
+
+ReportStore::LockAttempt ReportStore::takeLock(const QString &path)
+{
+    const QString lockPath = path + QStringLiteral(".lock");
+    // One board per file: two boards adding to one file would each show
+    // only part of it. The lock file names the board's process, so one left
+    // by a board that has ended is taken over; a board's lock is never taken
+    // for old, however long it runs.
+    auto lock = std::make_unique<QLockFile>(lockPath);
+    lock->setStaleLockTime(0);
+    const auto held = [&] {
+        m_lock = std::move(lock);
+        return LockAttempt{LockAttempt::Held, StoreFault::None, {}};
+    };
+    const auto waiting = [](StoreFault fault, const QString &problem) {
+        return LockAttempt{LockAttempt::Waiting, fault, problem};
+    };
+    const QString folder = folderOf(path);
+    if (lock->tryLock(0))
+        return held();
+    switch (lock->error()) {
+    case QLockFile::PermissionError:
+        if (onReadOnlyDisk(lockPath))
+            return waiting(StoreFault::ReadOnly,
+                           QObject::tr("The folder %1, which holds the reports file %2, is on a disk that is mounted "
+                                       "read-only. Make that disk writable, or start the board with a file on "
+                                       "another disk. Reports that arrive wait in the board and are kept as soon as "
+                                       "it can write the file.")
+                               .arg(folder, path));
+        return waiting(StoreFault::ReadOnly,
+                       QObject::tr("The folder %1, which holds the reports file %2 and its lock file, cannot be "
+                                   "written by %3: a permissions problem. Make the folder writable for this user. "
+                                   "Reports that arrive wait in the board and are kept as soon as it can write the "
+                                   "file.")
+                           .arg(folder, path, forThisUser()));
+    case QLockFile::UnknownError:
+        // Qt says no more; a lock file made but not written is most often a
+        // full disk.
+        if (diskNearlyFull(lockPath))
+            return waiting(StoreFault::DiskFull,
+                           QObject::tr("The disk that holds the reports file %1 is full: not even its lock file %2 "
+                                       "can be written. Free some space on it. Reports that arrive wait in the board "
+                                       "and are kept as soon as there is room.")
+                               .arg(path, lockPath));
+        return waiting(StoreFault::Other, QObject::tr("The lock file %1 cannot be made. Reports that arrive wait in "
+                                                      "the board and are kept as soon as it can be.")
+                                              .arg(lockPath));
+    case QLockFile::NoError:
+    case QLockFile::LockFailedError:
+        break;
+    }
+
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (lock->getLockInfo(&pid, &host, &application)) {
+        const bool elsewhere = !host.isEmpty() && host != QSysInfo::machineHostName();
+        if (elsewhere || isProcessRunning(pid)) {
+            LockAttempt attempt{LockAttempt::HeldByBoard, StoreFault::None, {}};
+            attempt.problem =
+                (elsewhere ? QObject::tr("The reports file %1 is in use: another class board is running with it on "
+                                         "the computer %3 (its lock file is %2).")
+                                 .arg(path, lockPath, host)
+                           : QObject::tr("The reports file %1 is in use: another class board is running with it on "
+                                         "this computer (its lock file is %2).")
+                                 .arg(path, lockPath))
+                + QLatin1Char(' ')
+                + QObject::tr("This board shows the reports it receives but does not keep them: close the other "
+                              "board and start this one again.");
+            return attempt;
+        }
+        // A board that has ended, whose lock Qt found but could not remove.
+        if (lock->removeStaleLockFile() && lock->tryLock(0))
+            return held();
+        return waiting(StoreFault::ReadOnly,
+                       QObject::tr("The lock file %1 was left by a class board that has ended, and %2 may not "
+                                   "remove it: a permissions problem. Delete it, or make it and its folder %3 "
+                                   "writable for this user. Reports that arrive wait in the board and are kept as "
+                                   "soon as it can write the file.")
+                           .arg(lockPath, forThisUser(), folder));
+    }
+
+    // Nothing in the lock file says who made it.
+    if (QFileInfo::exists(lockPath) && !mayAccess(lockPath, R_OK))
+        return waiting(StoreFault::ReadOnly,
+                       QObject::tr("The lock file %1 cannot be read by %2, so whether another class board is using "
+                                   "%3 cannot be told: a permissions problem. Make the lock file readable and "
+                                   "writable for this user, or delete it if no class board is running. Reports that "
+                                   "arrive wait in the board and are kept as soon as it can write the file.")
+                           .arg(lockPath, forThisUser(), path));
+    const QDateTime written = QFileInfo(lockPath).lastModified();
+    const qint64 age = written.isValid() ? written.msecsTo(QDateTime::currentDateTime()) : kUnfinishedLockMs;
+    // Empty or garbled, and not being written: what a power cut leaves. A
+    // board still holding it keeps Qt's own lock on it, and then it is not
+    // removed. A time in the future is a clock put back since.
+    if (age >= kUnfinishedLockMs || age < -kUnfinishedLockMs) {
+        if (lock->removeStaleLockFile() && lock->tryLock(0))
+            return held();
+        if (QFileInfo::exists(lockPath) && (!mayAccess(lockPath, W_OK) || !mayAccess(folder, W_OK)))
+            return waiting(StoreFault::ReadOnly,
+                           QObject::tr("The lock file %1 is left over from a board that ended, and %2 may not "
+                                       "remove it: a permissions problem. Delete it, or make it and its folder %3 "
+                                       "writable for this user. Reports that arrive wait in the board and are kept "
+                                       "as soon as it can write the file.")
+                               .arg(lockPath, forThisUser(), folder));
+    }
+    return waiting(StoreFault::Busy,
+                   QObject::tr("Another class board seems to be starting with the reports file %1: its lock file %2 "
+                               "is still being written. Reports that arrive wait in this board; if the other one "
+                               "does not start, they are kept here.")
+                       .arg(path, lockPath));
 }
 
 bool ReportStore::setAside(const QString &path)
@@ -291,6 +697,139 @@ bool ReportStore::setAside(const QString &path)
     return true;
 }
 
+ReportStore::Salvage ReportStore::salvage(const QString &from)
+{
+    // Reports are read by ranges of their ids. A range that cannot be read
+    // whole is halved, and halved again, down to single reports: all that
+    // lies outside the damaged pages is carried over, with its own id.
+    constexpr qint64 kRange = 1000;
+    // Without the highest id the ranges go on until this many in a row give
+    // nothing.
+    constexpr int kEmptyRangesToStop = 1000;
+    static const QString kColumns = QStringLiteral("id, received_ms, computer, program_id, name, version, score, "
+                                                   "out_of, practice, drill, date, time, report_text");
+    Salvage result;
+    const QString connection = m_connection + QStringLiteral("-salvage");
+    {
+        QSqlDatabase damaged = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        damaged.setDatabaseName(from);
+        // Read-only: the file set aside stays as it was found.
+        damaged.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        QSqlDatabase target = QSqlDatabase::database(m_connection, false);
+        QSqlQuery readRange(damaged);
+        readRange.setForwardOnly(true);
+        // One report is looked up alone: a range, even of one id, steps on
+        // to the next row to see where it ends, and fails if that row is
+        // damaged.
+        QSqlQuery readOne(damaged);
+        readOne.setForwardOnly(true);
+        if (damaged.open() && readRange.exec(QStringLiteral("PRAGMA cell_size_check = ON"))
+            && readRange.prepare(QStringLiteral("SELECT %1 FROM reports WHERE id BETWEEN ? AND ? ORDER BY id").arg(kColumns))
+            && readOne.prepare(QStringLiteral("SELECT %1 FROM reports WHERE id = ?").arg(kColumns))
+            && QSqlQuery(target).exec(QStringLiteral("BEGIN"))) {
+            result.readable = true;
+            qint64 highest = 0;
+            // The table's own tree first; failing that, any index, as each
+            // holds every report's id.
+            QSqlQuery probe(damaged);
+            for (const QString &statement :
+                 {QStringLiteral("SELECT max(id) FROM reports"),
+                  QStringLiteral("SELECT max(id) FROM reports INDEXED BY reports_by_time"),
+                  QStringLiteral("SELECT max(id) FROM reports INDEXED BY reports_by_computer"),
+                  QStringLiteral("SELECT max(id) FROM reports INDEXED BY reports_by_pupil")}) {
+                if (probe.exec(statement) && probe.next()) {
+                    highest = probe.value(0).toLongLong();
+                    result.highestKnown = true;
+                    break;
+                }
+            }
+            probe.finish();
+            QSqlQuery insert(target);
+            insert.prepare(QStringLiteral("INSERT INTO reports (%1, dup_key) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                          "?, ?, ?, ?)")
+                               .arg(kColumns));
+            constexpr int kColumnCount = 13;
+            // Ranges still to read, the lowest last so it is read first.
+            std::vector<std::pair<qint64, qint64>> ranges;
+            qint64 next = 1;
+            int emptyInARow = 0;
+            const auto more = [&] {
+                if (result.highestKnown ? next > highest : emptyInARow >= kEmptyRangesToStop)
+                    return false;
+                ranges.emplace_back(next, next + kRange - 1);
+                next += kRange;
+                return true;
+            };
+            while (result.copyError.isEmpty() && (!ranges.empty() || more())) {
+                const auto [low, high] = ranges.back();
+                ranges.pop_back();
+                QSqlQuery &read = low == high ? readOne : readRange;
+                read.addBindValue(low);
+                if (low != high)
+                    read.addBindValue(high);
+                QList<QVariantList> rows;
+                bool whole = read.exec();
+                while (whole && read.next()) {
+                    QVariantList row;
+                    row.reserve(kColumnCount);
+                    for (int column = 0; column < kColumnCount; ++column)
+                        row.append(read.value(column));
+                    rows.append(row);
+                }
+                whole = whole && !read.lastError().isValid();
+                read.finish();
+                if (!whole) {
+                    if (low == high) {
+                        ++result.unreadable;
+                    } else {
+                        const qint64 middle = low + (high - low) / 2;
+                        ranges.emplace_back(middle + 1, high);
+                        ranges.emplace_back(low, middle);
+                    }
+                    if (ranges.empty())
+                        emptyInARow = 0;
+                    continue;
+                }
+                if (ranges.empty())
+                    emptyInARow = rows.isEmpty() ? emptyInARow + 1 : 0;
+                for (const QVariantList &row : std::as_const(rows)) {
+                    // A row whose fields came back empty from a damaged page
+                    // is not a report.
+                    if (std::any_of(row.cbegin(), row.cend(), [](const QVariant &value) { return value.isNull(); })) {
+                        ++result.unreadable;
+                        continue;
+                    }
+                    for (const QVariant &value : row)
+                        insert.addBindValue(value);
+                    insert.addBindValue(duplicateKey(row[2].toString(), row[12].toString()));
+                    if (!insert.exec()) {
+                        result.copyError = insert.lastError().text();
+                        break;
+                    }
+                    ++result.saved;
+                }
+            }
+            insert.finish();
+            QSqlQuery end(target);
+            if (!result.copyError.isEmpty() || !end.exec(QStringLiteral("COMMIT"))) {
+                if (result.copyError.isEmpty())
+                    result.copyError = end.lastError().text();
+                end.exec(QStringLiteral("ROLLBACK"));
+                result.saved = 0;
+            }
+            // Without the highest id, ids that could not be read may never
+            // have been used: they are not counted.
+            if (!result.highestKnown)
+                result.unreadable = 0;
+        }
+        readRange = QSqlQuery();
+        readOne = QSqlQuery();
+        damaged.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return result;
+}
+
 void ReportStore::openInMemory()
 {
     // Named and shared, so that a reader on another thread sees it too.
@@ -305,89 +844,242 @@ void ReportStore::openInMemory()
     m_keeping = false;
 }
 
+bool ReportStore::openView(const QString &path)
+{
+    closeConnection();
+    if (!QFileInfo::exists(path))
+        return false;
+    // A file in write-ahead-log mode is read through a shared index beside
+    // it, which a read-only folder or disk does not let SQLite make: then it
+    // is read as a file that nothing changes, which is what it is.
+    //
+    // A file whose log is empty holds everything itself, and is read so
+    // from the start: reading it the usual way would leave that index
+    // behind, made with the file's own modes and owned by this user, where
+    // it can keep the file's owner (or this user, once the file is made
+    // writable) from writing.
+    QUrl unchanging = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    unchanging.setQuery(QStringLiteral("immutable=1"));
+    const Source asUnchanging{unchanging.toString(QUrl::FullyEncoded),
+                              QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"), false};
+    const Source asShared{path, QStringLiteral("QSQLITE_OPEN_READONLY"), false};
+    const bool logEmpty = QFileInfo(path + QStringLiteral("-wal")).size() == 0;
+    const Source ways[] = {logEmpty ? asUnchanging : asShared, logEmpty ? asShared : asUnchanging};
+    for (const Source &way : ways) {
+        {
+            QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+            database.setDatabaseName(way.databaseName);
+            database.setConnectOptions(way.connectOptions + QStringLiteral(";QSQLITE_BUSY_TIMEOUT=200"));
+            QSqlQuery query(database);
+            if (database.open() && query.exec(QStringLiteral("PRAGMA query_only = 1"))
+                && query.exec(QStringLiteral("SELECT id FROM reports LIMIT 1"))) {
+                m_source = way;
+                return true;
+            }
+        }
+        closeConnection();
+    }
+    return false;
+}
+
+ReportStore::Opened ReportStore::waitFor(StoreFault fault, const QString &problem)
+{
+    closeConnection();
+    m_lock.reset();
+    m_fault = fault;
+    m_problem = problem;
+    // What the file holds is shown while it waits; a file that cannot be
+    // read shows nothing, from an empty store that takes nothing.
+    if (!openView(m_path))
+        openInMemory();
+    m_source.fault = fault;
+    return Opened::Waiting;
+}
+
 ReportStore::Opened ReportStore::open(const QString &path)
 {
+    close();
     m_path = path;
     m_problem.clear();
     m_setAside.clear();
-    close();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-
-    // One board per file: two boards adding to one file would each show
-    // only part of it. The lock file names the board's process, so one left
-    // by a board that has ended is taken over; a board's lock is never taken
-    // for old, however long it runs.
-    m_lock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
-    m_lock->setStaleLockTime(0);
+    m_fault = StoreFault::None;
     m_source = {path, QString(), false};
-    Attempt attempt = m_lock->tryLock(0) ? tryOpen(m_source) : Attempt::Locked;
-    if (attempt == Attempt::Ready) {
-        m_keeping = true;
-        return Opened::Kept;
+    if (!QDir().mkpath(folderOf(path))) {
+        const StoreFault fault = diskNearlyFull(folderOf(path)) ? StoreFault::DiskFull : StoreFault::ReadOnly;
+        return waitFor(fault, QObject::tr("The folder %1 for the reports file cannot be made. Make sure %2 may make "
+                                          "it. Reports that arrive wait in the board and are kept as soon as it can "
+                                          "write the file.")
+                                  .arg(folderOf(path), forThisUser()));
+    }
+
+    const auto newer = [this, &path] {
+        closeConnection();
+        m_lock.reset();
+        m_fault = StoreFault::ReadOnly;
+        m_problem = QObject::tr("The reports file %1 was made by a newer Tillwise Class Board. Its reports are shown "
+                                "here, but the file is not changed, and reports that arrive now are not kept in it: "
+                                "use the newer class board to keep them.")
+                        .arg(path);
+        if (!openView(path))
+            openInMemory();
+        m_source.fault = m_fault;
+        return Opened::ReadOnlyNewer;
+    };
+    // A newer board's file is never opened for writing at all. (Asked of
+    // SQLite, not read from the file here: closing a file of our own would
+    // drop the locks of the process's other connections to it.)
+    if (openView(path)) {
+        QSqlQuery query(QSqlDatabase::database(m_connection, false));
+        if (query.exec(QStringLiteral("PRAGMA user_version")) && query.next() && query.value(0).toInt() > kSchemaVersion)
+            return newer();
     }
     closeConnection();
-    if (attempt == Attempt::Damaged) {
-        if (setAside(path) && tryOpen(m_source) == Attempt::Ready) {
-            m_keeping = true;
-            m_problem = QObject::tr("The reports file %1 was damaged or not a class board file. It was moved "
-                                    "aside as %2, unchanged, and a new file was started.")
-                            .arg(path, m_setAside);
-            return Opened::KeptAfresh;
-        }
-        closeConnection();
-        m_problem = QObject::tr("The reports file %1 is damaged and could not be moved aside. Reports are "
-                                "shown but not kept until it is moved away.")
-                        .arg(path);
-    } else if (attempt == Attempt::Locked) {
-        m_problem = QObject::tr("The reports file %1 is in use by another class board or program. Reports are "
-                                "shown but not kept; close the other one and start again.")
-                        .arg(path);
-    } else {
-        m_problem = QObject::tr("The reports file %1 cannot be opened. Reports are shown but not kept.").arg(path);
+    m_source = {path, QString(), false};
+
+    const LockAttempt lock = takeLock(path);
+    if (lock.kind == LockAttempt::HeldByBoard) {
+        m_problem = lock.problem;
+        // This run does not write the file: another board does.
+        openInMemory();
+        return Opened::NotKept;
     }
-    // This run does not write the file: another board may.
-    m_lock.reset();
-    openInMemory();
-    return Opened::NotKept;
+    if (lock.kind == LockAttempt::Waiting)
+        return waitFor(lock.fault, lock.problem);
+
+    // SQLite opens a file it may not write for reading only, and says so
+    // only at the first write: asked here, the teacher hears it now.
+    if (QFileInfo::exists(path) && !mayAccess(path, W_OK))
+        return waitFor(StoreFault::ReadOnly, openProblem(StoreFault::ReadOnly, path, QString()));
+
+    const Attempt attempt = tryOpen(m_source);
+    switch (attempt.kind) {
+    case Attempt::Ready:
+        m_keeping = true;
+        return Opened::Kept;
+    case Attempt::Newer:
+        return newer();
+    case Attempt::Fault:
+        return waitFor(attempt.fault, openProblem(attempt.fault, path, attempt.error));
+    case Attempt::Damaged:
+    case Attempt::NotOurs:
+        break;
+    }
+
+    closeConnection();
+    if (!setAside(path)) {
+        m_lock.reset();
+        m_problem = QObject::tr("The reports file %1 is damaged and could not be moved aside. Reports are shown but "
+                                "not kept until it is moved away.")
+                        .arg(path);
+        openInMemory();
+        return Opened::NotKept;
+    }
+    const Attempt fresh = tryOpen(m_source);
+    if (fresh.kind != Attempt::Ready) {
+        const StoreFault fault = fresh.kind == Attempt::Fault ? fresh.fault : StoreFault::Other;
+        return waitFor(fault, QObject::tr("The reports file %1 was damaged or not a class board file; it was moved "
+                                          "aside as %2, unchanged. ")
+                                      .arg(path, m_setAside)
+                                  + openProblem(fault, path, fresh.error));
+    }
+    m_keeping = true;
+    const QString movedAside = QObject::tr("It was moved aside as %1, unchanged").arg(m_setAside);
+    if (attempt.kind == Attempt::NotOurs) {
+        m_problem = QObject::tr("The file %1 is not a class board reports file. %2, and a new file was started.")
+                        .arg(path, movedAside);
+        return Opened::KeptAfresh;
+    }
+    const Salvage saved = salvage(m_setAside);
+    if (!saved.readable) {
+        m_problem = QObject::tr("The reports file %1 was damaged or is not a class board file. %2, and a new file "
+                                "was started.")
+                        .arg(path, movedAside);
+    } else if (!saved.copyError.isEmpty()) {
+        m_problem = QObject::tr("The reports file %1 was damaged. %2; its reports could not be copied into a new "
+                                "file (%3), so they are only in the file moved aside.")
+                        .arg(path, movedAside, saved.copyError);
+    } else if (saved.saved == 0 && saved.unreadable == 0) {
+        m_problem = QObject::tr("The reports file %1 was damaged. %2; none of its reports could be read, and a new "
+                                "file was started.")
+                        .arg(path, movedAside);
+    } else {
+        const QString kept = saved.saved == 1
+                                 ? QObject::tr("1 of its reports was saved into a new file")
+                                 : QObject::tr("%1 of its reports were saved into a new file").arg(grouped(saved.saved));
+        QString rest;
+        if (!saved.highestKnown)
+            rest = QObject::tr("; how many more it held could not be told");
+        else if (saved.unreadable > 0)
+            rest = QObject::tr(" and %1 could not be read").arg(grouped(saved.unreadable));
+        else
+            rest = QObject::tr(", all that it held");
+        m_problem = QObject::tr("The reports file %1 was damaged. %2; %3%4.").arg(path, movedAside, kept, rest);
+    }
+    return Opened::KeptAfresh;
 }
 
-int ReportStore::add(const QList<Incoming> &reports)
+AddResult ReportStore::add(const QList<Incoming> &reports)
 {
+    if (reports.isEmpty())
+        return {};
+    // Waiting, or a newer board's file: nothing is written until open()
+    // says the file is kept.
+    if (m_fault != StoreFault::None)
+        return {0, m_fault, m_problem};
     QSqlDatabase database = QSqlDatabase::database(m_connection, false);
-    if (!database.isOpen() || reports.isEmpty())
-        return 0;
-    if (!database.transaction())
-        return 0;
+    if (!database.isOpen())
+        return {0, StoreFault::Other, QObject::tr("The reports store is not open.")};
+    const QString place = m_source.databaseName;
+    // The transaction's own statements, not QSqlDatabase's: Qt passes on
+    // SQLite's code only from a query. The whole batch goes, or none of it:
+    // SQLite may have undone the transaction itself (a full disk), and then
+    // rolling back does nothing.
+    QSqlQuery transaction(database);
+    const auto failed = [&transaction, &place](const QSqlError &error) {
+        transaction.exec(QStringLiteral("ROLLBACK"));
+        return AddResult{0, faultOf(error, place), error.text()};
+    };
+    if (!transaction.exec(QStringLiteral("BEGIN")))
+        return failed(transaction.lastError());
     // One statement per report, the duplicate check inside it: half the
-    // work of asking first and inserting after.
-    QSqlQuery insert(database);
-    insert.prepare(QStringLiteral("INSERT INTO reports (received_ms, computer, program_id, name, version, score, "
-                                  "out_of, practice, drill, date, time, report_text) "
-                                  "SELECT ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ? WHERE NOT EXISTS (SELECT 1 FROM reports "
-                                  "WHERE computer = ? AND name = ? AND received_ms BETWEEN ? AND ? AND report_text = ?)"));
+    // work of asking first and inserting after. The check looks the key up
+    // in its own index (a hash of the computer and the text, compared in
+    // full after): a flood from one computer costs each report one lookup,
+    // not a comparison with every report of the last ten seconds.
+    QSqlError error;
     int added = 0;
-    for (const Incoming &incoming : reports) {
-        const qint64 at = incoming.received.toMSecsSinceEpoch();
-        const ScoreReport &report = incoming.report;
-        for (const QVariant &value :
-             {QVariant(at), QVariant(incoming.computer), QVariant(incoming.programId), QVariant(report.name),
-              QVariant(report.version), QVariant(report.score), QVariant(report.outOf), QVariant(report.practice),
-              QVariant(report.drill()), QVariant(report.date), QVariant(report.time), QVariant(report.text),
-              QVariant(incoming.computer), QVariant(report.name), QVariant(at - kDuplicateWindowMs),
-              QVariant(at + kDuplicateWindowMs),
-              QVariant(report.text)})
-            insert.addBindValue(value);
-        if (!insert.exec()) {
-            database.rollback();
-            return 0;
+    {
+        QSqlQuery insert(database);
+        if (!insert.prepare(QStringLiteral(
+                "INSERT INTO reports (received_ms, computer, program_id, name, version, score, out_of, practice, "
+                "drill, date, time, report_text, dup_key) "
+                "SELECT ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ? WHERE NOT EXISTS (SELECT 1 FROM reports "
+                "INDEXED BY reports_by_duplicate WHERE dup_key = ? AND received_ms BETWEEN ? AND ? "
+                "AND computer = ? AND report_text = ?)")))
+            error = insert.lastError();
+        for (qsizetype i = 0; !error.isValid() && i < reports.size(); ++i) {
+            const Incoming &incoming = reports[i];
+            const qint64 at = incoming.received.toMSecsSinceEpoch();
+            const ScoreReport &report = incoming.report;
+            const qint64 key = duplicateKey(incoming.computer, report.text);
+            for (const QVariant &value :
+                 {QVariant(at), QVariant(incoming.computer), QVariant(incoming.programId), QVariant(report.name),
+                  QVariant(report.version), QVariant(report.score), QVariant(report.outOf), QVariant(report.practice),
+                  QVariant(report.drill()), QVariant(report.date), QVariant(report.time), QVariant(report.text),
+                  QVariant(key), QVariant(key), QVariant(at - kDuplicateWindowMs), QVariant(at + kDuplicateWindowMs),
+                  QVariant(incoming.computer), QVariant(report.text)})
+                insert.addBindValue(value);
+            if (!insert.exec())
+                error = insert.lastError();
+            else
+                added += insert.numRowsAffected() > 0 ? 1 : 0;
         }
-        added += insert.numRowsAffected() > 0 ? 1 : 0;
     }
-    if (!database.commit()) {
-        database.rollback();
-        return 0;
-    }
-    return added;
+    if (error.isValid())
+        return failed(error);
+    if (!transaction.exec(QStringLiteral("COMMIT")))
+        return failed(transaction.lastError());
+    return {added, StoreFault::None, {}};
 }
 
 qint64 ReportStore::count(const Filter &filter) const

@@ -10,20 +10,58 @@
 
 #include <memory>
 
+// Why a batch could not be written into the reports file, or why the file
+// cannot be written now. Each may pass, or be put right by the teacher;
+// then the same batch is added again.
+enum class StoreFault {
+    None,
+    DiskFull, // the disk that holds the file has no space left
+    ReadOnly, // the file, its folder or its disk may not be written by this user
+    Busy,     // another program keeps the file locked, or a board is starting with it
+    Other,
+};
+
+struct AddResult
+{
+    int added = 0; // how many were new; 0 when the batch failed
+    StoreFault fault = StoreFault::None;
+    QString error; // the database's own words, for a log
+    bool ok() const { return fault == StoreFault::None; }
+};
+
+// What the board shows while reports cannot be written into `path`: the
+// cause, how many are waiting, what to do, and that nothing is lost yet.
+// "1,000" is grouped as the user's language groups it (English when none
+// is set).
+QString waitingText(StoreFault fault, const QString &path, qint64 waiting);
+
 // The class board's reports, kept in an SQLite database through Qt SQL, so
 // everything received is there again after a restart.
 //
-// - Reports are added in batches, each in one transaction: the board takes
-//   thousands a second and a crash loses at most the batch in flight.
+// - Reports are added in batches, each in one transaction that is kept whole
+//   or not at all: a batch that fails (a full disk, a file made read-only)
+//   says why and leaves nothing of it behind, so the caller keeps it and
+//   adds the same batch again later without making duplicates.
 // - The same report text from the same computer within kDuplicateWindowMs is
 //   kept once: a datagram heard twice (two program IDs on one group, a
-//   network that repeats) is one round.
+//   network that repeats) is one round. The check looks up a hash of the
+//   computer and the text, so its cost does not grow with a flood of
+//   reports from one computer.
+// - The file records the version of its tables; opening brings an older
+//   file up to date in one transaction, and shows a file that a newer board
+//   made without changing it.
 // - The database is opened for this board alone: a lock file beside it says
-//   which board holds it. A file another board holds, or another program
-//   keeps locked, is reported as locked and left alone; a file that is
-//   damaged, or is not a class board database, is reported and moved aside
-//   under a new name, never overwritten, and a new one is started. In both
-//   cases problem() says what happened, for the teacher to read.
+//   which board holds it. A file another running board holds is left alone
+//   and this run keeps its reports in memory. A lock left behind by a board
+//   that ended (even an empty one, from a power cut) is taken over.
+// - When the file cannot be written now but may be later (a full disk, a
+//   read-only file, folder or disk, a lock this user may not read), open()
+//   says so, shows what the file holds if it can be read, and is called
+//   again until it keeps the file; nothing is written meanwhile.
+// - A damaged file is moved aside unchanged and every report that can still
+//   be read from it is carried into a new file; a file that is not a class
+//   board database is moved aside too. problem() says what happened, for the
+//   teacher to read.
 // - Long reads (the whole class's summary) can run on a thread of their own:
 //   a reader opened from source() is a second connection to the same
 //   reports, as a Qt SQL connection serves only the thread that made it.
@@ -96,12 +134,19 @@ public:
         QString databaseName;
         QString connectOptions;
         bool sharedMemory = false;
+        // Why a writer opened from here adds nothing: the store's fault()
+        // when it was Waiting or ReadOnlyNewer.
+        StoreFault fault = StoreFault::None;
     };
 
     enum class Opened {
         Kept,          // the file is in use and keeps everything
-        KeptAfresh,    // a damaged file was moved aside and a new one started
-        NotKept,       // the file is locked or cannot be made: this run keeps reports in memory only
+        KeptAfresh,    // a damaged file was moved aside and a new one started with what could be read
+        Waiting,       // the file cannot be written now (fault()); what it holds is shown if it can be
+                       // read, add() writes nothing, and open() is to be called again later
+        ReadOnlyNewer, // a newer board made the file: it is shown, never written, and add() keeps nothing
+        NotKept,       // another running board holds the file, or it cannot be used at all: this run
+                       // keeps reports in memory only
     };
 
     explicit ReportStore(const QString &connectionName = QStringLiteral("reports"));
@@ -115,7 +160,9 @@ public:
     Opened open(const QString &path);
     // Opens a second connection to the reports of an open store, for use on
     // the calling thread: one that only reads, or the one that adds while
-    // the store's own connection reads. False if it cannot be opened.
+    // the store's own connection reads. False if it cannot be opened. A
+    // writer opened from a store that is Waiting or ReadOnlyNewer takes the
+    // store's fault(): its add() writes nothing and returns that fault.
     bool openReader(const Source &source);
     bool openWriter(const Source &source);
     Source source() const;
@@ -123,9 +170,14 @@ public:
     bool isKeeping() const { return m_keeping; }
     QString problem() const { return m_problem; }
     QString setAsidePath() const { return m_setAside; }
+    // Why the file cannot be written now: set after Waiting, and ReadOnly
+    // after ReadOnlyNewer; None otherwise.
+    StoreFault fault() const { return m_fault; }
 
-    // Adds the batch in one transaction; returns how many were new.
-    int add(const QList<Incoming> &reports);
+    // Adds the batch in one transaction: all of it, leaving out reports
+    // already kept, or (on a fault) none of it. While the store is Waiting
+    // or ReadOnlyNewer it writes nothing and returns fault().
+    AddResult add(const QList<Incoming> &reports);
 
     qint64 count(const Filter &filter = {}) const;
     // The newest reports that match, newest first, at most `limit`.
@@ -139,11 +191,17 @@ public:
     QList<PupilDrill> pupilSummary(const Filter &filter) const;
 
 private:
-    enum class Attempt { Ready, Locked, Damaged, Failed };
+    struct Attempt;
+    struct LockAttempt;
+    struct Salvage;
     Attempt tryOpen(const Source &source);
+    LockAttempt takeLock(const QString &path);
     void closeConnection();
     bool setAside(const QString &path);
+    Salvage salvage(const QString &from);
     void openInMemory();
+    bool openView(const QString &path);
+    Opened waitFor(StoreFault fault, const QString &problem);
     bool openAnother(const Source &source, bool writing);
 
     QString m_connection;
@@ -152,5 +210,6 @@ private:
     std::unique_ptr<QLockFile> m_lock;
     QString m_problem;
     QString m_setAside;
+    StoreFault m_fault = StoreFault::None;
     bool m_keeping = false;
 };
