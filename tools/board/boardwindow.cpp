@@ -1,93 +1,57 @@
 #include "boardwindow.h"
 
+#include "boardingest.h"
 #include "classsummary.h"
 #include "platform/printing.h"
+#include "pupildrillmodel.h"
 #include "reportcsv.h"
+#include "reportsmodel.h"
 #include "visibletext.h"
 
 #include <QAction>
 #include <QAtomicInt>
+#include <QBoxLayout>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFile>
 #include <QFileDialog>
+#include <QFrame>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
-#include <QLayout>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QSaveFile>
 #include <QSettings>
-#include <QStandardItemModel>
+#include <QSortFilterProxyModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QThread>
 #include <QTimer>
 
-#include <iterator>
-#include <utility>
+#include <climits>
 
 namespace {
 
 const QString kProgramIdsKey = QStringLiteral("programIds");
 
-// The window's controls and where they sit, in one place. Positions are in
-// pixels from the top left of their parent: the central widget, or the page
-// of the tab they are on.
-struct Placement
-{
-    const char *name;
-    int x, y, width, height;
-};
-
-constexpr QSize kCentralSize(960, 640);
-constexpr Placement kPlacements[] = {
-    {"labelStatus", 10, 6, 940, 48},
-    {"tabsBoard", 10, 60, 940, 570},
-    // Reports tab
-    {"labelPupil", 10, 12, 45, 20},
-    {"comboPupil", 55, 8, 200, 26},
-    {"labelDrill", 270, 12, 40, 20},
-    {"comboDrill", 310, 8, 260, 26},
-    {"checkDays", 585, 10, 110, 22},
-    {"dateFrom", 695, 8, 110, 26},
-    {"labelTo", 810, 12, 15, 20},
-    {"dateTo", 825, 8, 100, 26},
-    {"tableReports", 10, 42, 915, 460},
-    {"labelShown", 10, 508, 915, 20},
-    // Pupils tab
-    {"labelPupilView", 10, 12, 45, 20},
-    {"comboPupilView", 55, 8, 300, 26},
-    {"tablePupil", 10, 42, 915, 486},
-};
+// The table is read again at most this often while reports pour in.
+constexpr int kRefreshMs = 300;
 
 template<typename Widget>
-Widget *place(Widget *widget, const char *name, QWidget *parent)
+Widget *named(Widget *widget, const char *name)
 {
-    widget->setParent(parent);
     widget->setObjectName(QLatin1String(name));
-    for (const Placement &placement : kPlacements) {
-        if (qstrcmp(placement.name, name) == 0)
-            widget->setGeometry(placement.x, placement.y, placement.width, placement.height);
-    }
     return widget;
 }
 
-QLabel *plainLabel(const QString &text, const char *name, QWidget *parent)
+QLabel *plainLabel(const QString &text, const char *name)
 {
-    QLabel *label = place(new QLabel(text), name, parent);
+    QLabel *label = named(new QLabel(text), name);
     // Names and reasons come from outside: never read as markup.
     label->setTextFormat(Qt::PlainText);
     return label;
-}
-
-QStandardItem *cell(const QString &text, const QVariant &sortKey = {})
-{
-    auto *item = new QStandardItem(text);
-    item->setEditable(false);
-    item->setData(sortKey.isValid() ? sortKey : QVariant(text), Qt::UserRole);
-    return item;
 }
 
 } // namespace
@@ -95,29 +59,29 @@ QStandardItem *cell(const QString &text, const QVariant &sortKey = {})
 BoardWindow::BoardWindow(const QString &databasePath, PrintService &printing, QWidget *parent)
     : QMainWindow(parent)
     , m_printing(printing)
+    , m_store(QStringLiteral("reports-%1").arg(quintptr(this)))
 {
     setWindowTitle(tr("Tillwise Class Board"));
     buildControls();
-    m_store.open(databasePath);
-    startWriter();
+    buildMenus();
 
-    m_storeTimer = new QTimer(this);
-    m_storeTimer->setInterval(50);
-    connect(m_storeTimer, &QTimer::timeout, this, &BoardWindow::storeBatch);
+    // The receivers are bound first and the file is opened and checked by
+    // the ingest's writer, so the window shows at once and hears meanwhile.
+    m_ingest = new BoardIngest(databasePath, this);
+    connect(m_ingest, &BoardIngest::statusChanged, this, &BoardWindow::showStatus);
+    connect(m_ingest, &BoardIngest::storeReadable, this, &BoardWindow::storeReadable);
+    connect(m_ingest, &BoardIngest::reportsStored, this, &BoardWindow::reportsStored);
+
     m_refreshTimer = new QTimer(this);
-    m_refreshTimer->setInterval(300);
+    m_refreshTimer->setInterval(kRefreshMs);
     connect(m_refreshTimer, &QTimer::timeout, this, [this] {
         if (m_tableStale)
             refreshTable();
     });
-    m_storeTimer->start();
     m_refreshTimer->start();
 
-    m_programIds = QSettings().value(kProgramIdsKey).toStringList();
-    startReceivers();
-    refreshChoices();
-    refreshTable();
-    refreshPupilView();
+    setProgramIds(QSettings().value(kProgramIdsKey).toStringList());
+    resize(960, 640);
 }
 
 BoardWindow::~BoardWindow()
@@ -127,92 +91,86 @@ BoardWindow::~BoardWindow()
         m_summaryThread->wait();
         delete m_summaryThread;
     }
-    storeQueued();
-    // The writer's connection is closed on the thread that opened it.
-    QMetaObject::invokeMethod(m_writerContext, [this] { m_writer->close(); }, Qt::BlockingQueuedConnection);
-    m_writerThread->quit();
-    m_writerThread->wait();
-}
-
-void BoardWindow::startWriter()
-{
-    m_writerThread = new QThread(this);
-    m_writerContext = new QObject;
-    m_writerContext->moveToThread(m_writerThread);
-    connect(m_writerThread, &QThread::finished, m_writerContext, &QObject::deleteLater);
-    m_writer = std::make_unique<ReportStore>(QStringLiteral("%1-writer").arg(quintptr(this)));
-    m_writerThread->start();
-    QMetaObject::invokeMethod(
-        m_writerContext, [this, source = m_store.source()] { m_writerOpen = m_writer->openWriter(source); },
-        Qt::BlockingQueuedConnection);
-}
-
-bool BoardWindow::bringsNewChoice(const QList<ReportStore::Incoming> &batch) const
-{
-    for (const ReportStore::Incoming &incoming : batch) {
-        if (!m_knownPupils.contains(incoming.report.name) || !m_knownDrills.contains(incoming.report.drill()))
-            return true;
-    }
-    return false;
-}
-
-void BoardWindow::batchStored(int added, bool newChoice)
-{
-    if (added > 0)
-        m_tableStale = true;
-    if (newChoice)
-        refreshChoices();
-    if (m_dropped > 0)
-        showStatus();
+    // The ingest keeps what is queued as it goes.
+    delete m_ingest;
+    m_ingest = nullptr;
 }
 
 void BoardWindow::buildControls()
 {
     auto *central = new QWidget;
-    central->setFixedSize(kCentralSize);
+    auto *column = new QVBoxLayout(central);
     setCentralWidget(central);
 
-    labelStatus = plainLabel({}, "labelStatus", central);
+    labelStatus = plainLabel({}, "labelStatus");
     labelStatus->setWordWrap(true);
-    tabsBoard = place(new QTabWidget, "tabsBoard", central);
+    labelStatus->setFrameShape(QFrame::StyledPanel);
+    labelStatus->setMargin(6);
+    labelStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // The status grows with what it has to say; the table gives way.
+    labelStatus->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    column->addWidget(labelStatus);
+    tabsBoard = named(new QTabWidget, "tabsBoard");
+    column->addWidget(tabsBoard, 1);
 
-    auto *reportsPage = new QWidget;
-    reportsPage->setObjectName(QStringLiteral("pageReports"));
-    plainLabel(tr("Pupil:"), "labelPupil", reportsPage);
-    comboPupil = place(new QComboBox, "comboPupil", reportsPage);
-    plainLabel(tr("Drill:"), "labelDrill", reportsPage);
-    comboDrill = place(new QComboBox, "comboDrill", reportsPage);
-    checkDays = place(new QCheckBox(tr("Only from")), "checkDays", reportsPage);
-    dateFrom = place(new QDateEdit(QDate::currentDate()), "dateFrom", reportsPage);
-    plainLabel(tr("to"), "labelTo", reportsPage);
-    dateTo = place(new QDateEdit(QDate::currentDate()), "dateTo", reportsPage);
+    auto *reportsPage = named(new QWidget, "pageReports");
+    auto *reportsColumn = new QVBoxLayout(reportsPage);
+    auto *filters = new QHBoxLayout;
+    auto *labelPupil = plainLabel(tr("&Pupil:"), "labelPupil");
+    comboPupil = named(new QComboBox, "comboPupil");
+    comboPupil->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    comboPupil->setMinimumContentsLength(16);
+    labelPupil->setBuddy(comboPupil);
+    auto *labelDrill = plainLabel(tr("&Drill:"), "labelDrill");
+    comboDrill = named(new QComboBox, "comboDrill");
+    comboDrill->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    comboDrill->setMinimumContentsLength(24);
+    labelDrill->setBuddy(comboDrill);
+    checkDays = named(new QCheckBox(tr("Only &from")), "checkDays");
+    dateFrom = named(new QDateEdit(QDate::currentDate()), "dateFrom");
+    dateTo = named(new QDateEdit(QDate::currentDate()), "dateTo");
     for (QDateEdit *edit : {dateFrom, dateTo}) {
         edit->setCalendarPopup(true);
         edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     }
-    tableReports = place(new QTableView, "tableReports", reportsPage);
-    labelShown = plainLabel({}, "labelShown", reportsPage);
+    filters->addWidget(labelPupil);
+    filters->addWidget(comboPupil, 1);
+    filters->addSpacing(12);
+    filters->addWidget(labelDrill);
+    filters->addWidget(comboDrill, 2);
+    filters->addSpacing(12);
+    filters->addWidget(checkDays);
+    filters->addWidget(dateFrom);
+    filters->addWidget(plainLabel(tr("to"), "labelTo"));
+    filters->addWidget(dateTo);
+    reportsColumn->addLayout(filters);
+    tableReports = named(new QTableView, "tableReports");
+    reportsColumn->addWidget(tableReports, 1);
+    labelShown = plainLabel({}, "labelShown");
+    reportsColumn->addWidget(labelShown);
     tabsBoard->addTab(reportsPage, tr("Reports"));
 
-    auto *pupilsPage = new QWidget;
-    pupilsPage->setObjectName(QStringLiteral("pagePupils"));
-    plainLabel(tr("Pupil:"), "labelPupilView", pupilsPage);
-    comboPupilView = place(new QComboBox, "comboPupilView", pupilsPage);
-    tablePupil = place(new QTableView, "tablePupil", pupilsPage);
+    auto *pupilsPage = named(new QWidget, "pagePupils");
+    auto *pupilsColumn = new QVBoxLayout(pupilsPage);
+    auto *choosePupil = new QHBoxLayout;
+    auto *labelPupilView = plainLabel(tr("P&upil:"), "labelPupilView");
+    comboPupilView = named(new QComboBox, "comboPupilView");
+    comboPupilView->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    comboPupilView->setMinimumContentsLength(24);
+    labelPupilView->setBuddy(comboPupilView);
+    choosePupil->addWidget(labelPupilView);
+    choosePupil->addWidget(comboPupilView);
+    choosePupil->addStretch(1);
+    pupilsColumn->addLayout(choosePupil);
+    tablePupil = named(new QTableView, "tablePupil");
+    pupilsColumn->addWidget(tablePupil, 1);
     tabsBoard->addTab(pupilsPage, tr("Pupils"));
 
-    m_reportsModel = new QStandardItemModel(0, 5, this);
-    m_reportsModel->setHorizontalHeaderLabels({tr("Received"), tr("Computer"), tr("Pupil"), tr("Drill"), tr("Score")});
-    // A column's first click: names from A, the newest and the lowest
-    // scores first.
-    for (int section = 0; section < m_reportsModel->columnCount(); ++section) {
-        m_reportsModel->setHeaderData(section, Qt::Horizontal,
-                                      section == 0 ? Qt::DescendingOrder : Qt::AscendingOrder, Qt::InitialSortOrderRole);
-    }
-    m_pupilModel = new QStandardItemModel(0, 6, this);
-    m_pupilModel->setHorizontalHeaderLabels(
-        {tr("Drill"), tr("Rounds"), tr("Perfect rounds"), tr("Best score"), tr("Last score"), tr("Trend over the term")});
-    m_pupilModel->setSortRole(Qt::UserRole);
+    m_reportsModel = new ReportsModel(this);
+    m_pupilModel = new PupilDrillModel(this);
+    m_pupilSorted = new QSortFilterProxyModel(this);
+    m_pupilSorted->setSourceModel(m_pupilModel);
+    m_pupilSorted->setSortRole(PupilDrillModel::kSortRole);
     for (QTableView *table : {tableReports, tablePupil}) {
         table->setSelectionBehavior(QAbstractItemView::SelectRows);
         table->verticalHeader()->hide();
@@ -220,24 +178,25 @@ void BoardWindow::buildControls()
         table->setWordWrap(false);
     }
     tableReports->setModel(m_reportsModel);
-    tablePupil->setModel(m_pupilModel);
-    // One pupil's drills are few: the view sorts them itself.
+    tablePupil->setModel(m_pupilSorted);
+    // Newest first until the teacher clicks another column; the model asks
+    // the store to sort every report kept, not just the rows it holds.
+    tableReports->horizontalHeader()->setSortIndicator(ReportsModel::ReceivedColumn, Qt::DescendingOrder);
+    tableReports->setSortingEnabled(true);
+    // A pupil's drills by name until the teacher clicks another column.
+    tablePupil->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
     tablePupil->setSortingEnabled(true);
-    // The reports are sorted by the database, over all of them, not by the
-    // view over the rows it holds. Newest first until the teacher clicks
-    // another column.
-    QHeaderView *reportsHeader = tableReports->horizontalHeader();
-    reportsHeader->setSectionsClickable(true);
-    reportsHeader->setSortIndicatorShown(true);
-    reportsHeader->setSortIndicator(0, Qt::DescendingOrder);
-    connect(reportsHeader, &QHeaderView::sortIndicatorChanged, this, [this] { refreshTable(); });
-    tableReports->setColumnWidth(0, 150);
-    tableReports->setColumnWidth(1, 120);
-    tableReports->setColumnWidth(2, 240);
-    tableReports->setColumnWidth(3, 280);
-    tablePupil->setColumnWidth(0, 280);
+    // Columns sized for their usual contents in the font in use, so a
+    // larger font widens them with it.
+    const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    tableReports->setColumnWidth(ReportsModel::ReceivedColumn, digit * 22);
+    tableReports->setColumnWidth(ReportsModel::ComputerColumn, digit * 17);
+    tableReports->setColumnWidth(ReportsModel::PupilColumn, digit * 28);
+    tableReports->setColumnWidth(ReportsModel::DrillColumn, digit * 36);
+    tablePupil->setColumnWidth(0, digit * 36);
+    connect(m_reportsModel, &ReportsModel::shownChanged, this, &BoardWindow::showShown);
 
-    const auto refilter = [this] { refreshTable(); };
+    const auto refilter = [this] { m_reportsModel->setFilter(currentFilter()); };
     connect(comboPupil, &QComboBox::currentIndexChanged, this, refilter);
     connect(comboDrill, &QComboBox::currentIndexChanged, this, refilter);
     connect(checkDays, &QCheckBox::toggled, this, refilter);
@@ -248,7 +207,10 @@ void BoardWindow::buildControls()
         if (m_pupilViewStale && tabsBoard->currentWidget() == tablePupil->parentWidget())
             refreshPupilView();
     });
+}
 
+void BoardWindow::buildMenus()
+{
     QMenu *fileMenu = menuBar()->addMenu(tr("&File"));
     actionExportCsv = fileMenu->addAction(tr("&Export Selection as CSV..."), this, &BoardWindow::askForCsvFile);
     actionExportCsv->setObjectName(QStringLiteral("actionExportCsv"));
@@ -260,8 +222,11 @@ void BoardWindow::buildControls()
     QMenu *settingsMenu = menuBar()->addMenu(tr("&Settings"));
     actionProgramIds = settingsMenu->addAction(tr("&Program IDs..."), this, &BoardWindow::askForProgramIds);
     actionProgramIds->setObjectName(QStringLiteral("actionProgramIds"));
+}
 
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+QStringList BoardWindow::programIds() const
+{
+    return m_ingest->programIds();
 }
 
 void BoardWindow::setProgramIds(const QStringList &ids)
@@ -273,114 +238,84 @@ void BoardWindow::setProgramIds(const QStringList &ids)
         if (trimmed.size() >= 5 && !kept.contains(trimmed))
             kept.append(trimmed);
     }
-    m_programIds = kept;
     QSettings().setValue(kProgramIdsKey, kept);
-    startReceivers();
-}
-
-void BoardWindow::startReceivers()
-{
-    m_receivers.clear();
-    for (const QString &id : std::as_const(m_programIds)) {
-        auto receiver = std::make_unique<GroupReceiver>(id);
-        connect(receiver.get(), &GroupReceiver::reportReceived, this,
-                [this, id](const ScoreReport &report, const QString &computer, const QDateTime &received) {
-                    onReport(id, report, computer, received);
-                });
-        receiver->start();
-        m_receivers.push_back(std::move(receiver));
-    }
-    showStatus();
+    m_ingest->setProgramIds(kept);
 }
 
 QString BoardWindow::statusText() const
 {
-    QStringList lines;
-    if (m_programIds.isEmpty())
-        lines.append(tr("No program ID yet: choose Settings > Program IDs and type the second line of the "
-                        "TallyportKeyFile."));
-    QStringList listening;
-    for (const auto &receiver : m_receivers) {
-        if (receiver->isListening())
-            listening.append(QStringLiteral("%1 (%2)").arg(receiver->programId(), receiver->groupAddress()));
-        else
-            lines.append(tr("Not listening for %1: %2. Check that this computer is on a network that carries "
-                            "multicast and that no other program holds port 5563.")
-                             .arg(receiver->programId(), receiver->errorText()));
-    }
-    if (!listening.isEmpty())
-        lines.prepend(tr("Listening for %1.").arg(listening.join(QStringLiteral(", "))));
-    if (!m_store.problem().isEmpty())
-        lines.append(m_store.problem());
-    if (m_dropped > 0)
-        lines.append(tr("%1 reports arrived faster than they could be kept and were dropped.").arg(m_dropped));
-    return lines.join(QLatin1Char('\n'));
+    return m_ingest->statusText();
 }
 
 void BoardWindow::showStatus()
 {
-    labelStatus->setText(statusText());
+    const QString text = statusText();
+    if (labelStatus->text() != text)
+        labelStatus->setText(text);
 }
 
-void BoardWindow::onReport(const QString &programId, const ScoreReport &report, const QString &computer,
-                           const QDateTime &received)
+void BoardWindow::storeReadable()
 {
-    // A flood must not grow the queue without end: past the bound the
-    // newest are dropped and counted, and the teacher is told.
-    if (m_queue.size() >= kLongestQueue) {
-        ++m_dropped;
-        return;
-    }
-    m_queue.append({report, computer, programId, received});
+    m_store.openReader(m_ingest->source());
+    m_knownPupils.clear();
+    m_knownDrills.clear();
+    m_reportsModel->setStore(&m_store);
+    m_reportsModel->setFilter(currentFilter());
+    refreshChoices();
+    refreshPupilView();
 }
 
-void BoardWindow::storeBatch()
+void BoardWindow::reportsStored(int added, const QStringList &names, const QStringList &drills)
 {
-    if (m_writing || m_queue.isEmpty())
+    if (added <= 0)
         return;
-    const qsizetype take = std::min<qsizetype>(m_queue.size(), kBatchPerTurn);
-    const QList<ReportStore::Incoming> batch = m_queue.first(take);
-    m_queue.remove(0, take);
-    const bool newChoice = bringsNewChoice(batch);
-    if (!m_writerOpen) {
-        batchStored(m_store.add(batch), newChoice);
-        return;
+    m_tableStale = true;
+    for (const QString &name : names) {
+        if (!m_knownPupils.contains(name)) {
+            refreshChoices();
+            return;
+        }
     }
-    // Adding waits for the disk now and then (a checkpoint of the log can
-    // take hundreds of milliseconds on a busy machine): the writer's thread
-    // waits, not the window. One batch at a time; the rest stays queued.
-    m_writing = true;
-    QMetaObject::invokeMethod(
-        m_writerContext,
-        [this, batch, newChoice] {
-            const int added = m_writer->add(batch);
-            QMetaObject::invokeMethod(
-                this,
-                [this, added, newChoice] {
-                    m_writing = false;
-                    batchStored(added, newChoice);
-                },
-                Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
+    for (const QString &drill : drills) {
+        if (!m_knownDrills.contains(drill)) {
+            refreshChoices();
+            return;
+        }
+    }
 }
 
 void BoardWindow::storeQueued()
 {
-    const bool wasWriting = m_writing;
-    const QList<ReportStore::Incoming> rest = std::exchange(m_queue, {});
-    const bool newChoice = bringsNewChoice(rest) || wasWriting;
-    int added = 0;
-    if (m_writerOpen) {
-        // Runs after the batch being written, if any.
-        QMetaObject::invokeMethod(m_writerContext, [this, &rest, &added] { added = m_writer->add(rest); },
-                                  Qt::BlockingQueuedConnection);
-    } else {
-        added = m_store.add(rest);
-    }
-    batchStored(added, newChoice);
-    if (m_tableStale || wasWriting)
+    m_ingest->flush();
+    if (m_tableStale)
         refreshTable();
+}
+
+void BoardWindow::closeForSession()
+{
+    m_closingForSession = true;
+    close();
+}
+
+void BoardWindow::closeEvent(QCloseEvent *event)
+{
+    m_ingest->flush();
+    const qsizetype waiting = m_ingest->waiting();
+    if (waiting > 0 && !m_closingForSession && m_ingest->keeping() != BoardIngest::Keeping::ReadOnlyNewer) {
+        // The one way a heard report can still be lost: say so and let the
+        // teacher mend the cause first.
+        const auto answer = QMessageBox::warning(
+            this, tr("Reports not kept yet"),
+            tr("%n report(s) could not be kept yet:\n\n%1\n\nIf you quit now, they are lost. Quit anyway?", nullptr,
+               int(std::min<qsizetype>(waiting, INT_MAX)))
+                .arg(statusText()),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer != QMessageBox::Yes) {
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
 }
 
 ReportStore::Filter BoardWindow::currentFilter() const
@@ -395,21 +330,9 @@ ReportStore::Filter BoardWindow::currentFilter() const
     return filter;
 }
 
-ReportStore::Order BoardWindow::currentOrder() const
-{
-    const QHeaderView *header = tableReports->horizontalHeader();
-    constexpr ReportStore::Column kColumns[] = {ReportStore::Column::Received, ReportStore::Column::Computer,
-                                                ReportStore::Column::Pupil, ReportStore::Column::Drill,
-                                                ReportStore::Column::Score};
-    const int section = header->sortIndicatorSection();
-    if (section < 0 || section >= int(std::size(kColumns)))
-        return {};
-    return {kColumns[section], header->sortIndicatorOrder() == Qt::AscendingOrder};
-}
-
 void BoardWindow::refreshChoices()
 {
-    const auto refill = [](QComboBox *combo, const QString &all, const QStringList &values, QSet<QString> &known) {
+    const auto refill = [](QComboBox *combo, const QString &all, const QStringList &values) {
         const QString current = combo->currentData().toString();
         const QSignalBlocker blocker(combo);
         combo->clear();
@@ -419,82 +342,53 @@ void BoardWindow::refreshChoices()
             combo->addItem(VisibleText::of(value, 60), value);
         const int index = combo->findData(current);
         combo->setCurrentIndex(index >= 0 ? index : 0);
-        known = QSet<QString>(values.cbegin(), values.cend());
     };
     const QStringList pupils = m_store.pupils();
-    refill(comboPupil, tr("All pupils"), pupils, m_knownPupils);
-    refill(comboDrill, tr("All drills"), m_store.drills(), m_knownDrills);
-    QSet<QString> ignored;
-    refill(comboPupilView, QString(), pupils, ignored);
+    const QStringList drills = m_store.drills();
+    refill(comboPupil, tr("All pupils"), pupils);
+    refill(comboDrill, tr("All drills"), drills);
+    refill(comboPupilView, QString(), pupils);
+    m_knownPupils = QSet<QString>(pupils.cbegin(), pupils.cend());
+    m_knownDrills = QSet<QString>(drills.cbegin(), drills.cend());
 }
 
 void BoardWindow::refreshTable()
 {
     m_tableStale = false;
-    const ReportStore::Filter filter = currentFilter();
-    const QList<ReportStore::Stored> rows = m_store.listed(filter, currentOrder(), kShownRows);
-    const qint64 total = m_store.count(filter);
-    // Filled silently and announced once: a row at a time, the view would
-    // lay itself out again for each of the thousand. While reports pour in
-    // the table stays full, and its cells take the new texts in place.
-    if (m_reportsModel->rowCount() != rows.size()) {
-        m_reportsModel->removeRows(0, m_reportsModel->rowCount());
-        m_reportsModel->setRowCount(int(rows.size()));
-    }
-    {
-        const QSignalBlocker quiet(m_reportsModel);
-        const auto put = [this](int r, int c, const QString &text) {
-            if (QStandardItem *item = m_reportsModel->item(r, c))
-                item->setText(text);
-            else
-                m_reportsModel->setItem(r, c, cell(text));
-        };
-        for (int r = 0; r < rows.size(); ++r) {
-            const ReportStore::Stored &row = rows[r];
-            put(r, 0, row.received.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-            put(r, 1, VisibleText::of(row.computer, 40));
-            put(r, 2, VisibleText::of(row.name, 40));
-            put(r, 3, VisibleText::of(row.drill, 80));
-            put(r, 4, QStringLiteral("%1 of %2").arg(row.score).arg(row.outOf));
-        }
-    }
-    if (!rows.isEmpty())
-        emit m_reportsModel->dataChanged(m_reportsModel->index(0, 0),
-                                         m_reportsModel->index(int(rows.size()) - 1, m_reportsModel->columnCount() - 1));
-    const ReportStore::Order order = currentOrder();
-    const bool newestFirst = order.column == ReportStore::Column::Received && !order.ascending;
-    if (total <= rows.size())
-        labelShown->setText(tr("%n report(s).", nullptr, int(total)));
-    else if (newestFirst)
-        labelShown->setText(tr("Showing the newest %1 of %2 reports.").arg(rows.size()).arg(total));
-    else
-        labelShown->setText(tr("Showing the first %1 of %2 reports in this order.").arg(rows.size()).arg(total));
+    m_reportsModel->refresh();
     // The pupil's view follows what arrives too, once it is looked at.
     m_pupilViewStale = true;
     if (tabsBoard->currentWidget() == tablePupil->parentWidget())
         refreshPupilView();
 }
 
+void BoardWindow::showShown()
+{
+    const qint64 total = m_reportsModel->total();
+    const int rows = m_reportsModel->rowCount();
+    const ReportStore::Order order = m_reportsModel->order();
+    const bool newestFirst = order.column == ReportStore::Column::Received && !order.ascending;
+    if (total <= rows)
+        labelShown->setText(total == 1 ? tr("1 report.") : tr("%1 reports.").arg(total));
+    else if (newestFirst)
+        labelShown->setText(tr("Showing the newest %1 of %2 reports; scroll down for more.").arg(rows).arg(total));
+    else
+        labelShown->setText(
+            tr("Showing the first %1 of %2 reports in this order; scroll down for more.").arg(rows).arg(total));
+}
+
 void BoardWindow::refreshPupilView()
 {
     m_pupilViewStale = false;
-    m_pupilModel->removeRows(0, m_pupilModel->rowCount());
     const QString pupil = comboPupilView->currentData().toString();
-    if (pupil.isEmpty())
+    if (pupil.isEmpty()) {
+        m_pupilModel->setRows({});
         return;
+    }
     ReportStore::Filter filter = currentFilter();
     filter.pupil = pupil;
     filter.drill.clear();
-    for (const ReportStore::PupilDrill &row : m_store.pupilSummary(filter)) {
-        m_pupilModel->appendRow({
-            cell(VisibleText::of(row.drill, 80), row.drill),
-            cell(QString::number(row.rounds), row.rounds),
-            cell(QString::number(row.perfectRounds), row.perfectRounds),
-            cell(QString::number(row.bestScore), row.bestScore),
-            cell(QStringLiteral("%1 of %2").arg(row.lastScore).arg(row.lastOutOf), row.lastScore),
-            cell(trendText(row), row.laterShare - row.earlierShare),
-        });
-    }
+    m_pupilModel->setRows(m_store.pupilSummary(filter));
 }
 
 bool BoardWindow::exportCsv(const QString &path) const
@@ -518,15 +412,14 @@ void BoardWindow::askForCsvFile()
     const QString path = QFileDialog::getSaveFileName(this, tr("Export Selection as CSV"), QStringLiteral("reports.csv"),
                                                       tr("Comma-separated values (*.csv)"));
     if (!path.isEmpty() && !exportCsv(path))
-        labelStatus->setText(statusText() + QLatin1Char('\n') + tr("The file %1 could not be written.").arg(path));
+        QMessageBox::warning(this, tr("Export Selection as CSV"),
+                             tr("The file %1 could not be written. Choose a folder you can write to.").arg(path));
 }
 
 void BoardWindow::printSummary()
 {
-    if (m_summaryThread)
+    if (m_summaryThread || !m_ingest->isReadable())
         return;
-    // What is still queued (a fraction of a second's reports) is left to
-    // the writer: storing a flood's queue first would hold the window.
     ReportStore::Filter filter = currentFilter();
     filter.pupil.clear();
     filter.drill.clear();
@@ -536,7 +429,7 @@ void BoardWindow::printSummary()
     static QAtomicInt readers;
     const QString connection = QStringLiteral("classSummary%1").arg(readers.fetchAndAddRelaxed(1));
     auto rows = std::make_shared<QList<ReportStore::PupilDrill>>();
-    m_summaryThread = QThread::create([source = m_store.source(), filter, connection, rows] {
+    m_summaryThread = QThread::create([source = m_ingest->source(), filter, connection, rows] {
         ReportStore reader(connection);
         if (reader.openReader(source))
             *rows = reader.pupilSummary(filter);
@@ -546,8 +439,11 @@ void BoardWindow::printSummary()
         m_summaryThread->deleteLater();
         m_summaryThread = nullptr;
         actionPrintSummary->setEnabled(true);
-        if (std::unique_ptr<PageSurface> page = m_printing.openPrintDialog())
-            paintClassSummary(*page, *rows, QDate::currentDate(), m_programIds.join(QStringLiteral(", ")));
+        const QString className = programIds().join(QStringLiteral(", "));
+        // The name a print queue shows for the job, and a PDF printer's
+        // file name.
+        if (std::unique_ptr<PageSurface> page = m_printing.openPrintDialogFor(tr("Class summary %1").arg(className)))
+            paintClassSummary(*page, *rows, QDate::currentDate(), className);
         emit summaryPrinted();
     });
     m_summaryThread->start();
@@ -559,7 +455,7 @@ void BoardWindow::askForProgramIds()
     const QString text = QInputDialog::getMultiLineText(
         this, tr("Program IDs"), tr("The program IDs to listen for, one a line (the second line of each classroom's "
                                     "TallyportKeyFile):"),
-        m_programIds.join(QLatin1Char('\n')), &ok);
+        programIds().join(QLatin1Char('\n')), &ok);
     if (ok)
         setProgramIds(text.split(QLatin1Char('\n')));
 }

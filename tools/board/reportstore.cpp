@@ -1096,15 +1096,16 @@ QList<ReportStore::Stored> ReportStore::newest(const Filter &filter, int limit) 
     return listed(filter, {}, limit);
 }
 
-QList<ReportStore::Stored> ReportStore::listed(const Filter &filter, Order order, int limit) const
+QList<ReportStore::Stored> ReportStore::listed(const Filter &filter, Order order, int limit, qint64 skip) const
 {
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     query.setForwardOnly(true);
     QVariantList values;
     const QString statement = QStringLiteral("SELECT id, received_ms, computer, program_id, name, version, score, "
                                              "out_of, drill, date, time FROM reports")
-                              + whereOf(filter, values) + orderBy(order) + QStringLiteral(" LIMIT ?");
+                              + whereOf(filter, values) + orderBy(order) + QStringLiteral(" LIMIT ? OFFSET ?");
     values.append(limit);
+    values.append(skip);
     QList<Stored> rows;
     if (!run(query, statement, values))
         return rows;

@@ -184,8 +184,9 @@ public:
     QList<Stored> newest(const Filter &filter, int limit) const;
     // The first `limit` of all the reports that match, in the given order;
     // equal values in that column are ordered by when they arrived, in the
-    // same direction.
-    QList<Stored> listed(const Filter &filter, Order order, int limit) const;
+    // same direction. The first `skip` of them are left out: the next page
+    // of a table that is scrolled on.
+    QList<Stored> listed(const Filter &filter, Order order, int limit, qint64 skip = 0) const;
     QStringList pupils() const;
     QStringList drills() const;
     QList<PupilDrill> pupilSummary(const Filter &filter) const;

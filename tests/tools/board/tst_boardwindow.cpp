@@ -16,7 +16,10 @@
 #include "skipping.h"
 #include "wireformat.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDateEdit>
+#include <QScrollBar>
 #include <QComboBox>
 #include <QAction>
 #include <QFile>
@@ -150,6 +153,13 @@ QStringList column(const QTableView *table, int column)
     return texts;
 }
 
+// The seven cells of a printed summary's line, from the pupil's name on.
+QStringList cellsFrom(const QStringList &texts, const QString &pupil)
+{
+    const qsizetype at = texts.indexOf(pupil);
+    return at < 0 ? QStringList() : texts.mid(at, 7);
+}
+
 QStringList csvFields(const QString &line)
 {
     QStringList fields;
@@ -224,7 +234,7 @@ private slots:
         BoardWindow restarted(databasePath(), printer);
         QCOMPARE(restarted.programIds(), QStringList{QStringLiteral("CLASS4B")});
         const auto *table = restarted.findChild<QTableView *>(QStringLiteral("tableReports"));
-        QCOMPARE(column(table, 2), (QStringList{"Bo", "Ann"}));
+        QTRY_COMPARE(column(table, 2), (QStringList{"Bo", "Ann"}));
     }
 
     void aReportHeardTwiceShowsOnce()
@@ -339,11 +349,10 @@ private slots:
         board.printSummary();
         QTRY_COMPARE(printer.dialogs, 1);
         QVERIFY(printer.texts.contains(QStringLiteral("Class summary")));
-        QVERIFY2(printer.texts.contains(QStringLiteral("Ann - Add Money (more than a dollar): 4 rounds, 2 perfect, best 10, "
-                                                       "last 10 of 10, 50% to 100% (up)")),
-                 qPrintable(printer.texts.join(QLatin1Char('\n'))));
-        QVERIFY(printer.texts.contains(QStringLiteral("=Bo - Add Money (more than a dollar): 1 rounds, 0 perfect, best 7, "
-                                                      "last 7 of 10, 70% to 70% (steady)")));
+        QCOMPARE(cellsFrom(printer.texts, QStringLiteral("Ann")),
+                 (QStringList{"Ann", "Add Money (more than a dollar)", "4", "2", "10", "10 of 10", "50% to 100% (up)"}));
+        QCOMPARE(cellsFrom(printer.texts, QStringLiteral("=Bo")),
+                 (QStringList{"=Bo", "Add Money (more than a dollar)", "1", "0", "7", "7 of 10", "70% to 70% (steady)"}));
     }
 
     // The table shows at most the first 1,000 reports, but a click on a
@@ -384,7 +393,7 @@ private slots:
                 reports.append(received(QStringLiteral("Kim"), 2 + i % 8, QStringLiteral("coin identification"),
                                         QStringLiteral("10.0.5.5"), start.addSecs(120 + 60 * i)));
             }
-            QCOMPARE(store.add(reports), 1202);
+            QCOMPARE(store.add(reports).added, 1202);
         }
         RecordingPrinter printer;
         BoardWindow board(databasePath(), printer);
@@ -392,17 +401,17 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&board));
         auto *table = board.findChild<QTableView *>(QStringLiteral("tableReports"));
         const auto *shown = board.findChild<QLabel *>(QStringLiteral("labelShown"));
-        QCOMPARE(table->model()->rowCount(), 1000);
+        QTRY_COMPARE(table->model()->rowCount(), 1000);
         const QStringList newestPupils = column(table, 2);
         QCOMPARE(QSet<QString>(newestPupils.cbegin(), newestPupils.cend()), QSet<QString>{QStringLiteral("Kim")});
-        QCOMPARE(shown->text(), QStringLiteral("Showing the newest 1000 of 1202 reports."));
+        QCOMPARE(shown->text(), QStringLiteral("Showing the newest 1000 of 1202 reports; scroll down for more."));
 
         for (int click = 0; click < clicks; ++click)
             clickHeader(table, section);
         QCOMPARE(table->model()->rowCount(), 1000);
         QCOMPARE(column(table, 2).first(), firstPupil);
         QCOMPARE(column(table, section).first(), firstCell);
-        QCOMPARE(shown->text(), QStringLiteral("Showing the first 1000 of 1202 reports in this order."));
+        QCOMPARE(shown->text(), QStringLiteral("Showing the first 1000 of 1202 reports in this order; scroll down for more."));
     }
 
     // The summary of a big class takes a while to read: the window hands it
@@ -448,13 +457,136 @@ private slots:
         QVERIFY(print->isEnabled());
 
         const QStringList lines = linesOf(pdf);
-        QVERIFY2(lines.size() == 4, qPrintable(lines.join(QLatin1Char('\n'))));
-        QCOMPARE(lines[0], QStringLiteral("Class summary"));
-        QVERIFY2(lines[1].endsWith(QStringLiteral(", program ID CLASS4B")), qPrintable(lines[1]));
-        QCOMPARE(lines[2], QStringLiteral("Ann - Add Money (more than a dollar): 4 rounds, 2 perfect, best 10, last 10 of "
-                                          "10, 50% to 100% (up)"));
-        QCOMPARE(lines[3], QStringLiteral("Bo - Identify Coins (all): 1 rounds, 0 perfect, best 7, last 7 of 10, 70% to "
-                                          "70% (steady)"));
+        QVERIFY2(lines.size() == 5, qPrintable(lines.join(QLatin1Char('\n'))));
+        QCOMPARE(lines[0], QStringLiteral("Class summary Page 1 of 1"));
+        QCOMPARE(lines[1], QStringLiteral("Printed %1, class CLASS4B").arg(QDate::currentDate().toString(Qt::ISODate)));
+        QCOMPARE(lines[2], QStringLiteral("Pupil Drill Rounds Perfect Best Last Trend"));
+        QCOMPARE(lines[3], QStringLiteral("Ann Add Money (more than a dollar) 4 2 10 10 of 10 50% to 100% (up)"));
+        QCOMPARE(lines[4], QStringLiteral("Bo Identify Coins (all) 1 0 7 7 of 10 70% to 70% (steady)"));
+    }
+    // The table holds what has been scrolled to, and scrolling on reaches
+    // every kept report, down to the oldest.
+    void everyKeptReportCanBeScrolledTo()
+    {
+        {
+            ReportStore store(QStringLiteral("filling"));
+            QCOMPARE(store.open(databasePath()), ReportStore::Opened::Kept);
+            const QDateTime start(QDate(2026, 12, 1), QTime(8, 0));
+            QList<ReportStore::Incoming> reports;
+            for (int i = 0; i < 2500; ++i) {
+                reports.append(received(i == 0 ? QStringLiteral("Oldest") : QStringLiteral("Kim"), 1 + i % 10,
+                                        QStringLiteral("coin identification"), QStringLiteral("10.0.5.5"),
+                                        start.addSecs(60 * i)));
+            }
+            QCOMPARE(store.add(reports).added, 2500);
+        }
+        RecordingPrinter printer;
+        BoardWindow board(databasePath(), printer);
+        board.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&board));
+        auto *table = board.findChild<QTableView *>(QStringLiteral("tableReports"));
+        QTRY_VERIFY(table->model()->rowCount() > 0);
+        QVERIFY(table->model()->rowCount() < 2500);
+        for (int turn = 0; turn < 50 && table->model()->rowCount() < 2500; ++turn) {
+            table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(table->model()->rowCount(), 2500);
+        QCOMPARE(column(table, 2).last(), QStringLiteral("Oldest"));
+        QCOMPARE(board.findChild<QLabel *>(QStringLiteral("labelShown"))->text(), QStringLiteral("2500 reports."));
+    }
+
+    // Checking a large file takes seconds: the board is listening before it
+    // starts, says that it checks, and keeps what arrived meanwhile.
+    void reportsThatArriveWhileTheFileIsCheckedAreKept()
+    {
+        {
+            ReportStore store(QStringLiteral("filling"));
+            QCOMPARE(store.open(databasePath()), ReportStore::Opened::Kept);
+            QCOMPARE(store.add({received(QStringLiteral("Earlier"), 3, QStringLiteral("adding coins"),
+                                         QStringLiteral("10.0.0.3"), QDateTime::currentDateTime().addDays(-1))})
+                         .added,
+                     1);
+        }
+        QSettings().setValue(QStringLiteral("programIds"), QStringList{QStringLiteral("CLASS4B")});
+        RecordingPrinter printer;
+        BoardWindow board(databasePath(), printer);
+        // Nothing has run the event loop yet, so the writer's answer about
+        // the file cannot have come in: this is the board mid-check.
+        const QString status = board.statusText();
+        QVERIFY2(status.startsWith(QStringLiteral("Listening for CLASS4B (226.19.88.76).")), qPrintable(status));
+        QVERIFY2(status.contains(QStringLiteral("Checking the reports file")), qPrintable(status));
+        LoopbackPeer ann(QStringLiteral("127.0.0.11"));
+        for (int minute = 1; minute <= 20; ++minute)
+            QVERIFY(ann.send(kClass4BGroup, reportDatagram(reportOf(QStringLiteral("Ann"), minute % 11,
+                                                                     QStringLiteral("adding coins"), minute))));
+        const auto *table = board.findChild<QTableView *>(QStringLiteral("tableReports"));
+        QTRY_COMPARE(table->model()->rowCount(), 21);
+        QVERIFY2(!board.statusText().contains(QStringLiteral("Checking")), qPrintable(board.statusText()));
+        QVERIFY2(board.statusText().contains(QStringLiteral("Last report at ")), qPrintable(board.statusText()));
+        QVERIFY2(board.statusText().contains(QStringLiteral(" from 127.0.0.11.")), qPrintable(board.statusText()));
+    }
+
+    // The window is laid out, not placed: at any size a teacher gives it
+    // and with a large font, every label, box and button shows its whole
+    // text, and the status area grows to hold all it says.
+    void everyTextShowsWholeAtAnySizeAndFont_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("pointSize");
+        QTest::addRow("1024x768, usual font") << QSize(1024, 768) << 10;
+        QTest::addRow("1024x768, large font") << QSize(1024, 768) << 15;
+        QTest::addRow("1920x1080, usual font") << QSize(1920, 1080) << 10;
+        QTest::addRow("800x600, usual font") << QSize(800, 600) << 9;
+    }
+
+    void everyTextShowsWholeAtAnySizeAndFont()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, pointSize);
+        const QFont before = QApplication::font();
+        QFont font = before;
+        font.setPointSize(pointSize);
+        QApplication::setFont(font);
+        const auto restore = qScopeGuard([&before] { QApplication::setFont(before); });
+
+        // Three program IDs, one of which cannot be heard, make a status of
+        // several long lines.
+        RawGroupReceiver blocker(kClass5CGroup, 5563, RawGroupReceiver::BindTo::Any, false);
+        QVERIFY2(blocker.isReady(), qPrintable(blocker.errorText()));
+        RecordingPrinter printer;
+        BoardWindow board(databasePath(), printer);
+        board.setProgramIds({QStringLiteral("CLASS4B"), QStringLiteral("CLASS5C"), QStringLiteral("CLASS6D")});
+        board.resize(size);
+        board.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&board));
+        QTRY_VERIFY(!board.statusText().contains(QStringLiteral("Checking")));
+        QTest::qWait(300);
+
+        const auto *status = board.findChild<QLabel *>(QStringLiteral("labelStatus"));
+        QCOMPARE(status->text(), board.statusText());
+        QVERIFY2(status->text().count(QLatin1Char('\n')) >= 1, qPrintable(status->text()));
+        QVERIFY2(status->height() >= status->heightForWidth(status->width()),
+                 qPrintable(QStringLiteral("status %1 high, needs %2")
+                                .arg(status->height())
+                                .arg(status->heightForWidth(status->width()))));
+        for (const QWidget *widget : board.findChildren<QWidget *>()) {
+            if (!widget->isVisible() || widget == status || widget->objectName().isEmpty())
+                continue;
+            if (!qobject_cast<const QLabel *>(widget) && !qobject_cast<const QCheckBox *>(widget)
+                && !qobject_cast<const QDateEdit *>(widget))
+                continue;
+            const QSize needs = widget->minimumSizeHint();
+            QVERIFY2(widget->width() >= needs.width() && widget->height() >= needs.height(),
+                     qPrintable(QStringLiteral("%1 is %2x%3, needs %4x%5")
+                                    .arg(widget->objectName())
+                                    .arg(widget->width())
+                                    .arg(widget->height())
+                                    .arg(needs.width())
+                                    .arg(needs.height())));
+        }
+        const auto *table = board.findChild<QTableView *>(QStringLiteral("tableReports"));
+        QVERIFY2(table->height() >= 4 * table->fontMetrics().height(), "the table has room for rows");
     }
 };
 
