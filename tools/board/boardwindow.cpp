@@ -23,6 +23,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSaveFile>
+#include <QScreen>
 #include <QSettings>
 #include <QSortFilterProxyModel>
 #include <QTabWidget>
@@ -81,7 +82,13 @@ BoardWindow::BoardWindow(const QString &databasePath, PrintService &printing, QW
     m_refreshTimer->start();
 
     setProgramIds(QSettings().value(kProgramIdsKey).toStringList());
-    resize(960, 640);
+    // Room for the table's usual columns in the font in use, but never more
+    // than the screen: a teacher can still maximise it onto a projector.
+    const int em = fontMetrics().height();
+    QSize size(em * 64, em * 40);
+    if (const QScreen *screen = this->screen())
+        size = size.boundedTo(screen->availableSize());
+    resize(size.expandedTo(minimumSizeHint()));
 }
 
 BoardWindow::~BoardWindow()
@@ -119,12 +126,12 @@ void BoardWindow::buildControls()
     auto *labelPupil = plainLabel(tr("&Pupil:"), "labelPupil");
     comboPupil = named(new QComboBox, "comboPupil");
     comboPupil->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    comboPupil->setMinimumContentsLength(16);
+    comboPupil->setMinimumContentsLength(12);
     labelPupil->setBuddy(comboPupil);
     auto *labelDrill = plainLabel(tr("&Drill:"), "labelDrill");
     comboDrill = named(new QComboBox, "comboDrill");
     comboDrill->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    comboDrill->setMinimumContentsLength(24);
+    comboDrill->setMinimumContentsLength(16);
     labelDrill->setBuddy(comboDrill);
     checkDays = named(new QCheckBox(tr("Only &from")), "checkDays");
     dateFrom = named(new QDateEdit(QDate::currentDate()), "dateFrom");
@@ -133,17 +140,21 @@ void BoardWindow::buildControls()
         edit->setCalendarPopup(true);
         edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     }
+    // The days on a line of their own, so that the filters fit a small
+    // screen with a large font.
     filters->addWidget(labelPupil);
     filters->addWidget(comboPupil, 1);
     filters->addSpacing(12);
     filters->addWidget(labelDrill);
     filters->addWidget(comboDrill, 2);
-    filters->addSpacing(12);
-    filters->addWidget(checkDays);
-    filters->addWidget(dateFrom);
-    filters->addWidget(plainLabel(tr("to"), "labelTo"));
-    filters->addWidget(dateTo);
+    auto *days = new QHBoxLayout;
+    days->addWidget(checkDays);
+    days->addWidget(dateFrom);
+    days->addWidget(plainLabel(tr("to"), "labelTo"));
+    days->addWidget(dateTo);
+    days->addStretch(1);
     reportsColumn->addLayout(filters);
+    reportsColumn->addLayout(days);
     tableReports = named(new QTableView, "tableReports");
     reportsColumn->addWidget(tableReports, 1);
     labelShown = plainLabel({}, "labelShown");
@@ -156,7 +167,7 @@ void BoardWindow::buildControls()
     auto *labelPupilView = plainLabel(tr("P&upil:"), "labelPupilView");
     comboPupilView = named(new QComboBox, "comboPupilView");
     comboPupilView->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    comboPupilView->setMinimumContentsLength(24);
+    comboPupilView->setMinimumContentsLength(16);
     labelPupilView->setBuddy(comboPupilView);
     choosePupil->addWidget(labelPupilView);
     choosePupil->addWidget(comboPupilView);
