@@ -257,10 +257,14 @@ qint64 BoardProcess::keptCount() const
     return count;
 }
 
-QString reportText(const QString &name, int score)
+QString reportText(const QString &name, int score, int second)
 {
+    const int time = 9 * 3600 + second;
     return name + QStringLiteral(",Tillwise 2.2,You scored ") + QString::number(score)
-           + QStringLiteral(" out of 10 while practicing adding coins., 14 Dec 2026  09:00:00");
+           + QStringLiteral(" out of 10 while practicing adding coins., 14 Dec 2026  %1:%2:%3")
+                 .arg(time / 3600 % 24, 2, 10, QLatin1Char('0'))
+                 .arg(time / 60 % 60, 2, 10, QLatin1Char('0'))
+                 .arg(time % 60, 2, 10, QLatin1Char('0'));
 }
 
 std::vector<std::unique_ptr<LoopbackPeer>> classroomComputers(int count, int subnet)

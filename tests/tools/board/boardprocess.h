@@ -87,8 +87,10 @@ private:
     QProcess m_process;
 };
 
-// A report's text as Tillwise writes it on the wire (before scrambling).
-QString reportText(const QString &name, int score);
+// A report's text as Tillwise writes it on the wire (before scrambling): a
+// round of adding coins, finished `second` seconds after 09:00 on a school
+// day. Two rounds of one pupil that end at different times are two reports.
+QString reportText(const QString &name, int score, int second = 0);
 
 // `count` computers of a classroom, each on a loopback address of its own:
 // 127.0.<subnet>.1, .2, ... (up to 250 of them).
