@@ -14,7 +14,8 @@
 // the system's cache, which cannot be emptied from here; a teacher's first
 // start of the day reads it from disk and is slower.
 //
-// It sends multicast, so it runs only in a private network namespace:
+// Writing the file takes a minute or two and about 0.5 GB in the temporary
+// folder. It sends multicast, so it runs only in a private network namespace:
 //
 //   sh tests/run_in_netns.sh build/tests/benchmark/bench_boardstart
 //

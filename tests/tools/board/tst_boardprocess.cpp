@@ -204,9 +204,9 @@ bool TestBoardProcess::startBoard()
 
 void TestBoardProcess::reportsSentWhileTheBoardIsPausedAreAllKeptWhenItGoesOn()
 {
-    // A computer under load, or a teacher's laptop put to sleep: the board
-    // runs nothing for a while, and the classroom goes on sending; the
-    // system holds what arrives for the board's socket.
+    // A computer too busy to run the board for a while, or the board
+    // stopped from a terminal: the classroom goes on sending, and the system
+    // holds what arrives for the board's socket until it runs again.
     QVERIFY(startBoard());
     Classroom classroom(1);
     QVERIFY(classroom.isReady());
@@ -276,10 +276,14 @@ void TestBoardProcess::everyReportSentBeforeTheBoardEndsIsKept()
     classroom.send(QStringLiteral("Late"), int(perSecond / 5), perSecond);
 
     QVERIFY2(m_board->waitForExit(10000), "the board still runs 10 s after it was to end");
+    // Both said at once: how many were lost, and how it ended.
+    QStringList faults;
     const QStringList missing = notKept(sent, m_board->kept());
-    QVERIFY2(missing.isEmpty(), lossText(sent, missing, "before it ended"));
-    if (ending == Ending::TerminateSignal)
-        QVERIFY2(m_board->exitedWithStatusZero(), qPrintable(m_board->howItEnded()));
+    if (!missing.isEmpty())
+        faults.append(QString::fromUtf8(lossText(sent, missing, "before it ended")));
+    if (ending == Ending::TerminateSignal && !m_board->exitedWithStatusZero())
+        faults.append(QStringLiteral("asked to end, the board %1").arg(m_board->howItEnded()));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 }
 
 void TestBoardProcess::reportsSentWhileTheDiskIsFullAreAllKeptOnceThereIsRoom()
