@@ -76,7 +76,7 @@ bool writeTerm(const QString &path)
             batch.append({*verdict.report, QStringLiteral("127.0.%1.%2").arg(10 + i % 30 / 10).arg(i % 10 + 1),
                           QStringLiteral("CLASS4B"), start.addSecs(qint64(i) * 15)});
         }
-        if (store.add(batch) != kBatch)
+        if (store.add(batch).added != kBatch)
             return false;
     }
     return true;
