@@ -588,6 +588,26 @@ private slots:
         const auto *table = board.findChild<QTableView *>(QStringLiteral("tableReports"));
         QVERIFY2(table->height() >= 4 * table->fontMetrics().height(), "the table has room for rows");
     }
+    // What the system drops before the board can read it (the board busy, a
+    // flood larger than its socket's buffer) is counted and said, not lost
+    // unseen.
+    void whatTheSystemDropsInAFloodIsShown()
+    {
+        RecordingPrinter printer;
+        BoardWindow board(databasePath(), printer);
+        board.setProgramIds({QStringLiteral("CLASS4B")});
+        QTRY_VERIFY(!board.statusText().contains(QStringLiteral("Checking")));
+        QVERIFY(!board.statusText().contains(QStringLiteral("were lost")));
+        // Sent without the board reading in between: far more than its
+        // buffer holds.
+        LoopbackPeer flood(QStringLiteral("127.0.0.66"));
+        for (int i = 0; i < 50'000; ++i)
+            QVERIFY(flood.send(kClass4BGroup, QByteArray("not a report")));
+        QTRY_VERIFY2_WITH_TIMEOUT(board.statusText().contains(QStringLiteral("reports were lost by this computer before "
+                                                                             "the board could read them")),
+                                  qPrintable(board.statusText()), 10000);
+        QTRY_COMPARE(board.findChild<QLabel *>(QStringLiteral("labelStatus"))->text(), board.statusText());
+    }
 };
 
 QTEST_MAIN(BoardWindowTest)

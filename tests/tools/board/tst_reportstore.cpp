@@ -11,6 +11,7 @@
 // write switch this process's file access to the user "nobody" when it runs
 // as root, as root may read and write every file.
 
+#include "privatedisk.h"
 #include "reportstore.h"
 #include "wireformat.h"
 
@@ -74,36 +75,6 @@ QByteArray contentsOf(const QString &path)
 QString grouped(qint64 number)
 {
     return QLocale(QLocale::English, QLocale::UnitedStates).toString(number);
-}
-
-bool runTool(const QString &program, const QStringList &arguments)
-{
-    QProcess tool;
-    tool.start(program, arguments);
-    if (!tool.waitForFinished(60000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
-        qWarning("%s %s failed: %s", qPrintable(program), qPrintable(arguments.join(QLatin1Char(' '))),
-                 tool.readAllStandardError().constData());
-        return false;
-    }
-    return true;
-}
-
-// Mounting is for a private mount namespace only (tests/run_in_mountns.sh):
-// a mount made here is seen by no other process and ends with the test.
-bool mayMount()
-{
-    return qEnvironmentVariable("TILLWISE_PRIVATE_MOUNTS") == QLatin1String("1");
-}
-
-// Writes into the folder until its disk has no room left.
-void fillDisk(const QString &folder)
-{
-    QFile filler(folder + QStringLiteral("/filler"));
-    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return;
-    const QByteArray chunk(64 * 1024, 'x');
-    while (filler.write(chunk) > 0) {
-    }
 }
 
 // Files one user may not read or write are open to root; a test of them
@@ -180,7 +151,7 @@ private slots:
         if (!QFileInfo::exists(folder))
             return;
         if (QStorageInfo(folder).rootPath() == folder)
-            QVERIFY(runTool(QStringLiteral("umount"), {folder}));
+            QVERIFY(PrivateDisk::run(QStringLiteral("umount"), {folder}));
         QFile::setPermissions(folder, QFileDevice::Permissions(0x7777));
         QVERIFY(QDir(folder).removeRecursively());
     }
@@ -775,13 +746,13 @@ private slots:
                                    || situation.startsWith(QLatin1String("read-only f"));
         if (onItsOwnDisk && qEnvironmentVariable("TILLWISE_DISK_CASES_ELSEWHERE") == QLatin1String("1"))
             QSKIP("run by tst_reportstore_disks, in a private mount namespace");
-        if (onItsOwnDisk && !mayMount())
+        if (onItsOwnDisk && !PrivateDisk::mayMount())
             TILLWISE_SKIP_OR_FAIL_UNDER_CI("mounting a disk of its own needs a private mount namespace");
 
         const QString folder = boardFolder();
         QVERIFY(QDir().mkpath(folder));
         if (onItsOwnDisk)
-            QVERIFY(runTool(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=2m,mode=0777", "tmpfs", folder}));
+            QVERIFY(PrivateDisk::run(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=2m,mode=0777", "tmpfs", folder}));
         QFile::setPermissions(folder, QFileDevice::Permissions(0x7777));
         const QString file = folder + QStringLiteral("/reports.sqlite");
         const QString lock = file + QStringLiteral(".lock");
@@ -839,10 +810,10 @@ private slots:
                 QSqlDatabase::removeDatabase(QStringLiteral("other"));
             };
         } else if (situation == QLatin1String("read-only disk")) {
-            QVERIFY(runTool(QStringLiteral("mount"), {"-o", "remount,ro", folder}));
-            putRight = [&] { QVERIFY(runTool(QStringLiteral("mount"), {"-o", "remount,rw", folder})); };
+            QVERIFY(PrivateDisk::run(QStringLiteral("mount"), {"-o", "remount,ro", folder}));
+            putRight = [&] { QVERIFY(PrivateDisk::run(QStringLiteral("mount"), {"-o", "remount,rw", folder})); };
         } else if (situation == QLatin1String("full disk")) {
-            fillDisk(folder);
+            PrivateDisk::fill(folder);
             QVERIFY(QStorageInfo(folder).bytesAvailable() < 4096);
             putRight = [&] { QVERIFY(QFile::remove(folder + QStringLiteral("/filler"))); };
         }
@@ -913,11 +884,11 @@ private slots:
     {
         if (qEnvironmentVariable("TILLWISE_DISK_CASES_ELSEWHERE") == QLatin1String("1"))
             QSKIP("run by tst_reportstore_disks, in a private mount namespace");
-        if (!mayMount())
+        if (!PrivateDisk::mayMount())
             TILLWISE_SKIP_OR_FAIL_UNDER_CI("mounting a disk of its own needs a private mount namespace");
         const QString folder = boardFolder();
         QVERIFY(QDir().mkpath(folder));
-        QVERIFY(runTool(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=2m", "tmpfs", folder}));
+        QVERIFY(PrivateDisk::run(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=2m", "tmpfs", folder}));
         const QString file = folder + QStringLiteral("/reports.sqlite");
         ReportStore store;
         QCOMPARE(store.open(file), ReportStore::Opened::Kept);
@@ -926,7 +897,7 @@ private slots:
         QList<ReportStore::Incoming> batch;
         for (int i = 0; i < 300; ++i)
             batch.append(incoming(reportOf(QStringLiteral("Pupil %1").arg(i), i % 11), kMonday.addSecs(60 + i)));
-        fillDisk(folder);
+        PrivateDisk::fill(folder);
         const AddResult full = store.add(batch);
         QCOMPARE(full.fault, StoreFault::DiskFull);
         QCOMPARE(full.added, 0);
