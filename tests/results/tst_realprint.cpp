@@ -13,21 +13,16 @@
 #include "exercises/exercisecatalogue.h"
 #include "platform/qtprintservice.h"
 #include "platform/services.h"
+#include "printqueue.h"
 #include "results/wresults.h"
 #include "testsession.h"
 
-#include <QApplication>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
-#include <QTimer>
 #include <QtTest>
 
 #include <csignal>
@@ -36,47 +31,7 @@ namespace {
 
 constexpr int kDpi = 100; // the page is rendered at this resolution
 constexpr int kPrintWaitMs = 60000; // a job normally comes out within seconds
-constexpr int kDialogWaitMs = 30000;
 constexpr double kPositionTolerancePt = 3.0;
-
-QString printOut()
-{
-    return qEnvironmentVariable("TILLWISE_PRINT_OUT");
-}
-
-struct ToolRun
-{
-    bool finished = false;
-    int exitCode = -1;
-    QByteArray out;
-};
-
-ToolRun runTool(const QString &program, const QStringList &arguments, int timeoutMs = 60000)
-{
-    QProcess tool;
-    tool.start(program, arguments);
-    ToolRun run;
-    run.finished = tool.waitForFinished(timeoutMs);
-    if (!run.finished) {
-        tool.kill();
-        tool.waitForFinished(5000);
-    }
-    run.exitCode = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
-    run.out = tool.readAllStandardOutput();
-    return run;
-}
-
-QStringList printedFiles()
-{
-    return QDir(printOut()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
-}
-
-// The jobs the private server still holds, as lpstat lists them.
-QString jobsInQueue()
-{
-    const ToolRun run = runTool(QStringLiteral("lpstat"), {QStringLiteral("-o")}, 10000);
-    return run.finished && run.exitCode == 0 ? QString::fromUtf8(run.out).trimmed() : QStringLiteral("(lpstat failed)");
-}
 
 // Clears the output folder: the backend names a file after the job's title,
 // so a second print of the same title would replace the first.
@@ -87,41 +42,6 @@ bool clearPrintOut()
     for (const QString &file : printedFiles())
         cleared = out.remove(file) && cleared;
     return cleared;
-}
-
-// Waits, within a bound, until a file has come out and the queue has
-// finished with it (the backend writes the file while it runs).
-QString waitForPage()
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < kPrintWaitMs) {
-        const QStringList now = printedFiles();
-        if (!now.isEmpty() && jobsInQueue().isEmpty())
-            return QDir(printOut()).filePath(now.first());
-        QTest::qWait(200);
-    }
-    return {};
-}
-
-int pageCount(const QString &pdf)
-{
-    const ToolRun run = runTool(QStringLiteral("pdfinfo"), {pdf});
-    static const QRegularExpression pages(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption);
-    const QRegularExpressionMatch m = pages.match(QString::fromUtf8(run.out));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
-// The page as the print system made it, at kDpi.
-QImage renderPage(const QString &pdf, const QTemporaryDir &dir)
-{
-    const QString prefix = dir.filePath(QStringLiteral("page"));
-    const ToolRun run = runTool(QStringLiteral("pdftoppm"),
-                                {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-png"),
-                                 QStringLiteral("-singlefile"), pdf, prefix});
-    if (!run.finished || run.exitCode != 0)
-        return {};
-    return QImage(prefix + QStringLiteral(".png"));
 }
 
 int px(double points)
@@ -290,68 +210,6 @@ bool startsAt(const QList<OcrWord> &line, QPoint baseline, int tolerancePx)
         && qAbs(line.first().box.bottom() - baseline.y()) <= tolerancePx;
 }
 
-// What the test saw of the print dialog.
-struct DialogVisit
-{
-    bool seen = false;
-    QString printerName;
-    QPrinter::OutputFormat format = QPrinter::PdfFormat;
-    QPointF printableTopLeft; // the printable area's top left on the paper, in points
-    QString problem;
-};
-
-// Watches for the print dialog that OK opens (it runs its own event loop, so
-// the test acts from a timer), notes what it offers and presses its Print
-// button; `beforePrint` runs just before that press. A dialog that offers
-// anything but the private queue is cancelled, so nothing waits for good.
-// Stops watching when it goes out of scope.
-class PrintDialogAnswer
-{
-public:
-    explicit PrintDialogAnswer(std::function<void()> beforePrint = {})
-        : m_beforePrint(std::move(beforePrint))
-    {
-        QObject::connect(&m_poll, &QTimer::timeout, [this] { look(); });
-        m_elapsed.start();
-        m_poll.start(50);
-    }
-
-    DialogVisit visit;
-
-private:
-    void look()
-    {
-        auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
-        if (dialog == nullptr) {
-            if (m_elapsed.elapsed() > kDialogWaitMs) {
-                visit.problem = QStringLiteral("no print dialog within %1 ms").arg(kDialogWaitMs);
-                m_poll.stop();
-            }
-            return;
-        }
-        m_poll.stop();
-        visit.seen = true;
-        QPrinter *printer = dialog->printer();
-        visit.printerName = printer->printerName();
-        visit.format = printer->outputFormat();
-        auto *buttons = dialog->findChild<QDialogButtonBox *>();
-        QPushButton *print = buttons != nullptr ? buttons->button(QDialogButtonBox::Ok) : nullptr;
-        if (print == nullptr || visit.printerName != QLatin1String("PDF") || visit.format != QPrinter::NativeFormat) {
-            visit.problem = QStringLiteral("the dialog did not offer the private queue");
-            dialog->reject();
-            return;
-        }
-        if (m_beforePrint)
-            m_beforePrint();
-        print->click();
-        visit.printableTopLeft = printer->pageLayout().paintRect(QPageLayout::Point).topLeft();
-    }
-
-    std::function<void()> m_beforePrint;
-    QTimer m_poll;
-    QElapsedTimer m_elapsed;
-};
-
 wResults *openResults(TestSession &session, int score)
 {
     if (!session.start())
@@ -388,11 +246,8 @@ class RealPrintTest : public QObject
 private slots:
     void initTestCase()
     {
-        // privatecups.sh checks for these and skips (or fails under CI)
-        // before the test starts; here they must be present.
-        QVERIFY2(!printOut().isEmpty(), "run through privatecups.sh");
-        for (const char *tool : {"pdftoppm", "pdfinfo", "tesseract", "lpstat"})
-            QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(), tool);
+        const QString problem = printSetupProblem();
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 
     void theCertificateComesOutOfTheQueue_data()
@@ -419,13 +274,13 @@ private slots:
         // Printed or not, the window is back in its compact form.
         QCOMPARE(results->surface()->height(), wResults::kCompactHeight);
 
-        const QString pdf = waitForPage();
+        const QString pdf = waitForPrintedFile(kPrintWaitMs);
         QVERIFY2(!pdf.isEmpty(),
                  qPrintable(
                      QStringLiteral("nothing came out within %1 ms; queue: %2").arg(kPrintWaitMs).arg(jobsInQueue())));
         QCOMPARE(pageCount(pdf), 1);
         QTemporaryDir dir;
-        const QImage rendered = renderPage(pdf, dir);
+        const QImage rendered = renderPage(pdf, 1, kDpi, dir);
         QVERIFY(!rendered.isNull());
         keepForLooking(rendered, perfect ? QStringLiteral("perfect") : QStringLiteral("nine"));
         const QImage page = rendered.convertToFormat(QImage::Format_Grayscale8);

@@ -3,7 +3,6 @@
 #include "groupreceiver.h"
 
 #include <QCoreApplication>
-#include <QLocale>
 #include <QSet>
 #include <QThread>
 #include <QTimer>
@@ -24,14 +23,6 @@ constexpr int kBusyRetryMs = 250;
 constexpr int kReopenMs = 2000;
 // The status line says at most this often how many arrived and when.
 constexpr int kStatusEveryMs = 250;
-
-QString counted(qint64 n)
-{
-    QLocale locale;
-    if (locale.language() == QLocale::C)
-        locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    return locale.toString(n);
-}
 
 } // namespace
 
@@ -118,6 +109,7 @@ void BoardIngest::storeOpened(ReportStore::Opened opened, const ReportStore::Sou
                               StoreFault fault, bool readable)
 {
     m_opening = false;
+    const bool wasWaiting = m_keeping == Keeping::Waiting;
     m_storeProblem = problem;
     m_fault = fault;
     m_writeError.clear();
@@ -137,7 +129,11 @@ void BoardIngest::storeOpened(ReportStore::Opened opened, const ReportStore::Sou
         m_keeping = Keeping::NotKept;
         break;
     }
-    const bool becameReadable = readable && (!m_readable || source.databaseName != m_source.databaseName);
+    // A reader opened while the file could only be read is opened afresh
+    // once the board writes it again.
+    const bool becameReadable = readable
+                                && (!m_readable || wasWaiting || source.databaseName != m_source.databaseName
+                                    || source.connectOptions != m_source.connectOptions);
     m_source = source;
     m_readable = readable;
     if (becameReadable)
@@ -275,17 +271,17 @@ QString BoardIngest::statusText() const
         lines.append(waitingText(m_fault, m_path, waitingNow));
     else if (m_keeping == Keeping::ReadOnlyNewer && waitingNow > 0)
         lines.append(tr("%1 reports have arrived that this board cannot keep in a newer board's file.")
-                         .arg(counted(waitingNow)));
+                         .arg(grouped(waitingNow)));
 
     const QHash<QString, qint64> &droppedBy = m_queue.droppedBy();
     for (auto computer = droppedBy.cbegin(); computer != droppedBy.cend(); ++computer) {
         lines.append(tr("%1 reports from %2 were dropped: that computer sent more than the board can keep up with, "
                         "and no other computer's reports were dropped for it.")
-                         .arg(counted(computer.value()), computer.key()));
+                         .arg(grouped(computer.value()), computer.key()));
     }
     if (systemDropped > 0)
         lines.append(tr("%1 reports were lost by this computer before the board could read them: it was too busy "
                         "or they came too fast.")
-                         .arg(counted(systemDropped)));
+                         .arg(grouped(systemDropped)));
     return lines.join(QLatin1Char('\n'));
 }

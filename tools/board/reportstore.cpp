@@ -169,11 +169,6 @@ QLocale messageLocale()
     return locale.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : locale;
 }
 
-QString grouped(qint64 number)
-{
-    return messageLocale().toString(number);
-}
-
 QString userName()
 {
     if (const passwd *entry = getpwuid(geteuid()))
@@ -368,6 +363,11 @@ bool run(QSqlQuery &query, const QString &statement, const QVariantList &values 
 }
 
 } // namespace
+
+QString grouped(qint64 number)
+{
+    return messageLocale().toString(number);
+}
 
 QString waitingText(StoreFault fault, const QString &path, qint64 waiting)
 {

@@ -12,100 +12,17 @@
 
 #include "platform/printing.h"
 #include "platform/qtprintservice.h"
+#include "printqueue.h"
 
-#include <QApplication>
-#include <QDialogButtonBox>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QProcess>
-#include <QPushButton>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 namespace {
 
 constexpr int kDpi = 300; // 10-point text is about 40 pixels tall: plenty for OCR
 constexpr int kPrintWaitMs = 60000; // a job normally comes out within seconds
-constexpr int kDialogWaitMs = 30000;
-
-QString printOut()
-{
-    return qEnvironmentVariable("TILLWISE_PRINT_OUT");
-}
-
-struct ToolRun
-{
-    bool finished = false;
-    int exitCode = -1;
-    QByteArray out;
-};
-
-ToolRun runTool(const QString &program, const QStringList &arguments, int timeoutMs = 60000)
-{
-    QProcess tool;
-    tool.start(program, arguments);
-    ToolRun run;
-    run.finished = tool.waitForFinished(timeoutMs);
-    if (!run.finished) {
-        tool.kill();
-        tool.waitForFinished(5000);
-    }
-    run.exitCode = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
-    run.out = tool.readAllStandardOutput();
-    return run;
-}
-
-QStringList printedFiles()
-{
-    return QDir(printOut()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
-}
-
-QString jobsInQueue()
-{
-    const ToolRun run = runTool(QStringLiteral("lpstat"), {QStringLiteral("-o")}, 10000);
-    return run.finished && run.exitCode == 0 ? QString::fromUtf8(run.out).trimmed() : QStringLiteral("(lpstat failed)");
-}
-
-// Waits, within a bound, until a file has come out and the queue has
-// finished with it (the backend writes the file while it runs).
-QString waitForJob()
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < kPrintWaitMs) {
-        const QStringList now = printedFiles();
-        if (!now.isEmpty() && jobsInQueue().isEmpty())
-            return QDir(printOut()).filePath(now.first());
-        QTest::qWait(200);
-    }
-    return {};
-}
-
-int pageCount(const QString &pdf)
-{
-    const ToolRun run = runTool(QStringLiteral("pdfinfo"), {pdf});
-    static const QRegularExpression pages(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption);
-    const QRegularExpressionMatch m = pages.match(QString::fromUtf8(run.out));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
-// One page as the print system made it, at kDpi.
-QImage renderPage(const QString &pdf, int page, const QTemporaryDir &dir)
-{
-    const QString prefix = dir.filePath(QStringLiteral("page%1").arg(page));
-    const ToolRun run = runTool(QStringLiteral("pdftoppm"),
-                                {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-png"),
-                                 QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                                 QString::number(page), QStringLiteral("-singlefile"), pdf, prefix});
-    if (!run.finished || run.exitCode != 0)
-        return {};
-    return QImage(prefix + QStringLiteral(".png"));
-}
 
 // The lines of text OCR reads in the top `heightPt` points of a page, each
 // with its spaces evened out.
@@ -123,51 +40,6 @@ QStringList readTop(const QImage &page, double heightPt, const QTemporaryDir &di
     }
     return lines;
 }
-
-// Presses Print in the print dialog once it shows (it runs its own event
-// loop, so this acts from a timer), if it offers the private queue; cancels
-// it otherwise, so nothing waits for good.
-class PrintDialogAnswer
-{
-public:
-    PrintDialogAnswer()
-    {
-        QObject::connect(&m_poll, &QTimer::timeout, &m_poll, [this] { look(); });
-        m_elapsed.start();
-        m_poll.start(50);
-    }
-
-    bool pressed = false;
-    QString problem;
-
-private:
-    void look()
-    {
-        auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
-        if (dialog == nullptr) {
-            if (m_elapsed.elapsed() > kDialogWaitMs) {
-                problem = QStringLiteral("no print dialog within %1 ms").arg(kDialogWaitMs);
-                m_poll.stop();
-            }
-            return;
-        }
-        m_poll.stop();
-        const QPrinter *printer = dialog->printer();
-        auto *buttons = dialog->findChild<QDialogButtonBox *>();
-        QPushButton *print = buttons != nullptr ? buttons->button(QDialogButtonBox::Ok) : nullptr;
-        if (print == nullptr || printer->printerName() != QLatin1String("PDF")
-            || printer->outputFormat() != QPrinter::NativeFormat) {
-            problem = QStringLiteral("the dialog offered \"%1\", not the private queue").arg(printer->printerName());
-            dialog->reject();
-            return;
-        }
-        pressed = true;
-        print->click();
-    }
-
-    QTimer m_poll;
-    QElapsedTimer m_elapsed;
-};
 
 QList<ReportStore::PupilDrill> rowsOfPupils(int count)
 {
@@ -197,11 +69,8 @@ class SummaryPrintTest : public QObject
 private slots:
     void initTestCase()
     {
-        // privatecups.sh checks for these and skips (or fails under CI)
-        // before the test starts; here they must be present.
-        QVERIFY2(!printOut().isEmpty(), "run through privatecups.sh");
-        for (const char *tool : {"pdftoppm", "pdfinfo", "tesseract", "lpstat"})
-            QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(), tool);
+        const QString problem = printSetupProblem();
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 
     // 120 lines: three pages on letter or A4 paper, which hold 40 to 59
@@ -211,11 +80,11 @@ private slots:
         QtPrintService printing;
         PrintDialogAnswer answer;
         std::unique_ptr<PageSurface> page = printing.openPrintDialogFor(QStringLiteral("Class summary CLASS4B"));
-        QVERIFY2(answer.pressed && answer.problem.isEmpty() && page, qPrintable(answer.problem));
+        QVERIFY2(answer.visit.pressed && answer.visit.problem.isEmpty() && page, qPrintable(answer.visit.problem));
         paintClassSummary(*page, rowsOfPupils(120), QDate(2026, 5, 14), QStringLiteral("CLASS4B"));
         page.reset();
 
-        const QString pdf = waitForJob();
+        const QString pdf = waitForPrintedFile(kPrintWaitMs);
         QVERIFY2(!pdf.isEmpty(), qPrintable(QStringLiteral("nothing came out within %1 ms; queue: %2")
                                                 .arg(kPrintWaitMs)
                                                 .arg(jobsInQueue())));
@@ -228,7 +97,7 @@ private slots:
         const QString keep = qEnvironmentVariable("TILLWISE_PRINT_KEEP");
         QList<int> firstPupils;
         for (int p = 1; p <= 3; ++p) {
-            const QImage rendered = renderPage(pdf, p, dir);
+            const QImage rendered = renderPage(pdf, p, kDpi, dir);
             QVERIFY(!rendered.isNull());
             if (!keep.isEmpty())
                 rendered.save(QDir(keep).filePath(QStringLiteral("summary-page%1.png").arg(p)));
