@@ -31,6 +31,9 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStringList>
+
+#include <atomic>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -121,6 +124,14 @@ bool measureStart(BoardProcess &board, const QString &display, const QString &pr
         });
     }));
     classroom->start();
+    // When the board joined the group: a report sent before that reaches
+    // no program, however fast the board is.
+    std::atomic<qint64> joinedMs = -1;
+    std::unique_ptr<QThread> joining(QThread::create([&board, &sinceLaunch, &joinedMs] {
+        if (board.waitUntilListening(30000))
+            joinedMs = sinceLaunch.elapsed();
+    }));
+    joining->start();
     qint64 shownMs = -1;
     while (shownMs < 0 && sinceLaunch.elapsed() < 30000 && board.isRunning()) {
         if (boardWindowShows(display))
@@ -129,6 +140,7 @@ bool measureStart(BoardProcess &board, const QString &display, const QString &pr
             QThread::msleep(20);
     }
     classroom->wait();
+    joining->wait();
     // Until the file holds them all, or 10 s after the last was sent.
     QElapsedTimer settle;
     settle.start();
@@ -141,6 +153,18 @@ bool measureStart(BoardProcess &board, const QString &display, const QString &pr
         std::printf("  no window shown within 30 s (%s)\n", qPrintable(board.howItEnded()));
     std::printf("  reports sent from launch on kept: %lld of %d (target: all)\n", static_cast<long long>(kept),
                 kSentAtLaunch);
+    if (joinedMs >= 0) {
+        // Sent every 10 ms from launch on.
+        const int sentBeforeJoining = std::min<int>(kSentAtLaunch, int(joinedMs / 10) + 1);
+        QStringList names;
+        for (int i = sentBeforeJoining; i < kSentAtLaunch; ++i)
+            names.append(QStringLiteral("%1 %2").arg(prefix).arg(i + 1));
+        const QStringList lost = notKept(names, board.kept());
+        std::printf("  the board joined the group %lld ms after launch; of the %d sent after that, %lld were "
+                    "lost (target: 0)\n",
+                    static_cast<long long>(joinedMs.load()), kSentAtLaunch - sentBeforeJoining,
+                    static_cast<long long>(lost.size()));
+    }
     board.sendSignal(SIGTERM);
     if (!board.waitForExit(30000)) {
         std::fprintf(stderr, "the board still runs 30 s after SIGTERM\n");
