@@ -271,17 +271,17 @@ QString BoardIngest::statusText() const
         lines.append(waitingText(m_fault, m_path, waitingNow));
     else if (m_keeping == Keeping::ReadOnlyNewer && waitingNow > 0)
         lines.append(tr("%1 reports have arrived that this board cannot keep in a newer board's file.")
-                         .arg(grouped(waitingNow)));
+                         .arg(groupedCount(waitingNow)));
 
     const QHash<QString, qint64> &droppedBy = m_queue.droppedBy();
     for (auto computer = droppedBy.cbegin(); computer != droppedBy.cend(); ++computer) {
         lines.append(tr("%1 reports from %2 were dropped: that computer sent more than the board can keep up with, "
                         "and no other computer's reports were dropped for it.")
-                         .arg(grouped(computer.value()), computer.key()));
+                         .arg(groupedCount(computer.value()), computer.key()));
     }
     if (systemDropped > 0)
         lines.append(tr("%1 reports were lost by this computer before the board could read them: it was too busy "
                         "or they came too fast.")
-                         .arg(grouped(systemDropped)));
+                         .arg(groupedCount(systemDropped)));
     return lines.join(QLatin1Char('\n'));
 }

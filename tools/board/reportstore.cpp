@@ -364,7 +364,7 @@ bool run(QSqlQuery &query, const QString &statement, const QVariantList &values 
 
 } // namespace
 
-QString grouped(qint64 number)
+QString groupedCount(qint64 number)
 {
     return messageLocale().toString(number);
 }
@@ -372,7 +372,7 @@ QString grouped(qint64 number)
 QString waitingText(StoreFault fault, const QString &path, qint64 waiting)
 {
     const QString count = waiting == 1 ? QObject::tr("1 report is waiting to be kept")
-                                       : QObject::tr("%1 reports are waiting to be kept").arg(grouped(waiting));
+                                       : QObject::tr("%1 reports are waiting to be kept").arg(groupedCount(waiting));
     switch (fault) {
     case StoreFault::None:
         return waiting == 0 ? QString() : QObject::tr("%1 in the reports file %2.").arg(count, path);
@@ -1005,12 +1005,12 @@ ReportStore::Opened ReportStore::open(const QString &path)
     } else {
         const QString kept = saved.saved == 1
                                  ? QObject::tr("1 of its reports was saved into a new file")
-                                 : QObject::tr("%1 of its reports were saved into a new file").arg(grouped(saved.saved));
+                                 : QObject::tr("%1 of its reports were saved into a new file").arg(groupedCount(saved.saved));
         QString rest;
         if (!saved.highestKnown)
             rest = QObject::tr("; how many more it held could not be told");
         else if (saved.unreadable > 0)
-            rest = QObject::tr(" and %1 could not be read").arg(grouped(saved.unreadable));
+            rest = QObject::tr(" and %1 could not be read").arg(groupedCount(saved.unreadable));
         else
             rest = QObject::tr(", all that it held");
         m_problem = QObject::tr("The reports file %1 was damaged. %2; %3%4.").arg(path, movedAside, kept, rest);

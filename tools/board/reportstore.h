@@ -37,7 +37,7 @@ QString waitingText(StoreFault fault, const QString &path, qint64 waiting);
 
 // A count as the board's messages write it: "1,000", grouped as the user's
 // language groups numbers (English when none is set).
-QString grouped(qint64 number);
+QString groupedCount(qint64 number);
 
 // The class board's reports, kept in an SQLite database through Qt SQL, so
 // everything received is there again after a restart.
