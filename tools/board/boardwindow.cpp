@@ -85,7 +85,7 @@ BoardWindow::BoardWindow(const QString &databasePath, PrintService &printing, QW
     // Room for the table's usual columns in the font in use, but never more
     // than the screen: a teacher can still maximise it onto a projector.
     const int em = fontMetrics().height();
-    QSize size(em * 64, em * 40);
+    QSize size(em * 72, em * 44);
     if (const QScreen *screen = this->screen())
         size = size.boundedTo(screen->availableSize());
     resize(size.expandedTo(minimumSizeHint()));

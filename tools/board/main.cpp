@@ -7,8 +7,11 @@
 #include "sessionend.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QPointer>
+#include <QRegularExpression>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -34,6 +37,20 @@ int main(int argc, char *argv[])
     BoardWindow window(ReportStore::defaultPath(), printing);
     g_ingest = window.findChild<BoardIngest *>();
     std::atexit(keepQueuedAtExit);
+    // The status goes to the session's log too, where IT can read what the
+    // board went through after the window has closed.
+    QString logged;
+    QObject::connect(g_ingest, &BoardIngest::statusChanged, &window, [&logged] {
+        const QString status = g_ingest->statusText();
+        // The time of the last report changes with every report; the rest
+        // is what is worth a line.
+        const QString gist = QString(status).remove(QRegularExpression(QStringLiteral(" Last report at [^\n]*\.")));
+        if (gist == logged)
+            return;
+        logged = gist;
+        std::fprintf(stderr, "%s: %s\n", qPrintable(QDateTime::currentDateTime().toString(Qt::ISODate)),
+                     qPrintable(QString(status).replace(QLatin1Char('\n'), QLatin1String(" | "))));
+    });
     SessionEnd sessionEnd;
     QObject::connect(&sessionEnd, &SessionEnd::ended, &window, &BoardWindow::closeForSession);
     // A desktop's logout asks running programs to save before it ends them.
