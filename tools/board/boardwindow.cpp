@@ -85,7 +85,10 @@ BoardWindow::BoardWindow(const QString &databasePath, PrintService &printing, QW
     // Room for the table's usual columns in the font in use, but never more
     // than the screen: a teacher can still maximise it onto a projector.
     const int em = fontMetrics().height();
-    QSize size(em * 72, em * 44);
+    int columns = 0;
+    for (int column = 0; column < ReportsModel::ScoreColumn; ++column)
+        columns += tableReports->columnWidth(column);
+    QSize size(columns + fontMetrics().horizontalAdvance(QStringLiteral("10 of 10")) + em * 6, em * 44);
     if (const QScreen *screen = this->screen())
         size = size.boundedTo(screen->availableSize());
     resize(size.expandedTo(minimumSizeHint()));
