@@ -50,9 +50,9 @@ BoardIngest::BoardIngest(const QString &databasePath, QObject *parent)
 
 BoardIngest::~BoardIngest()
 {
-    m_receivers.clear();
     m_tick->stop();
     flush();
+    m_receivers.clear();
     // The writer's connection is closed on the thread that opened it.
     QMetaObject::invokeMethod(m_writerContext, [this] { m_writer->close(); }, Qt::BlockingQueuedConnection);
     m_writerThread->quit();
@@ -203,6 +203,10 @@ void BoardIngest::batchWritten(const QList<ReportStore::Incoming> &batch, const 
 
 void BoardIngest::flush()
 {
+    // What the system holds for the board is heard already: on the way out
+    // (a logout, the display gone) it would be lost with the socket.
+    for (const auto &receiver : m_receivers)
+        receiver->readEverything();
     // A write or an opening under way finishes first, and its answer is
     // taken here rather than from the event loop.
     QMetaObject::invokeMethod(m_writerContext, [] {}, Qt::BlockingQueuedConnection);

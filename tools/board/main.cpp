@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -36,7 +37,15 @@ int main(int argc, char *argv[])
     QtPrintService printing;
     BoardWindow window(ReportStore::defaultPath(), printing);
     g_ingest = window.findChild<BoardIngest *>();
-    std::atexit(keepQueuedAtExit);
+    // Registered once the store is open and has been used: exit() runs
+    // handlers and destroys Qt's global objects in the reverse order of
+    // their making, so a handler registered at the start would run after
+    // the database's own connections were gone.
+    QObject::connect(g_ingest, &BoardIngest::storeReadable, &window, [] {
+        static bool registered = false;
+        if (!std::exchange(registered, true))
+            std::atexit(keepQueuedAtExit);
+    });
     // The status goes to the session's log too, where IT can read what the
     // board went through after the window has closed.
     QString logged;

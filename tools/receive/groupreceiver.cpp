@@ -234,6 +234,18 @@ void GroupReceiver::readPending()
     countSystemDrops();
 }
 
+void GroupReceiver::readEverything()
+{
+    const QPointer<GroupReceiver> self(this);
+    // The socket holds at most its buffer's worth; the bound only guards
+    // against a sender faster than this loop.
+    for (int turn = 0; turn < 100 && m_bound && m_socket.hasPendingDatagrams(); ++turn) {
+        readPending();
+        if (!self)
+            return;
+    }
+}
+
 // The system's own count of this socket's drops, asked with SO_MEMINFO after
 // each turn of reading and on the retry timer. It is exact and current for
 // this one socket, one call without parsing. Two other ways were weighed:

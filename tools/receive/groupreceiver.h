@@ -45,6 +45,9 @@ public:
     bool start();
     // Stops listening and trying.
     void stop();
+    // Reads every datagram waiting for the socket now, with no limit a turn:
+    // for the way out, when what the system holds would otherwise be lost.
+    void readEverything();
 
     QString programId() const { return m_programId; }
     QString groupAddress() const { return m_group.toString(); }
