@@ -133,7 +133,7 @@ void wResults::mPrintResults()
     const bool perfect = mGlobals.iScore == mGlobals.iOrigTotalQuestions;
     // The print dialog runs its own event loop; the window may be gone after it.
     QPointer<wResults> self(this);
-    if (std::unique_ptr<PageSurface> page = services().printing->openPrintDialog())
+    if (std::unique_ptr<PageSurface> page = services().printing->openPrintDialogFor(certificateJobName(texts.name)))
         paintCertificate(*page, texts, perfect); // released here, which prints the page
     if (self)
         returnToCompact();

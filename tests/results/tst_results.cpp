@@ -215,6 +215,32 @@ private slots:
         QVERIFY(results->control<QPushButton>("BevelButton1")->isEnabled());
     }
 
+    // A school's print queue lists each job by its name: the certificate's
+    // says whose it is, on one line.
+    void theCertificatesPrintJobIsNamedAfterThePupil_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("jobName");
+        QTest::addRow("a name") << "Ann" << "Tillwise certificate Ann";
+        QTest::addRow("a name of two words with spaces around them") << "  Ann   Lee " << "Tillwise certificate Ann Lee";
+        QTest::addRow("a name of spaces only") << "   " << "Tillwise certificate";
+        QTest::addRow("no name, printed with Return") << "" << "Tillwise certificate";
+    }
+
+    void theCertificatesPrintJobIsNamedAfterThePupil()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, jobName);
+        TestSession session;
+        wResults *results = openResults(session);
+        QVERIFY(results);
+        click(results->control<QPushButton>("BevelButton1"));
+        QTest::keyClicks(results->control<EditField>("EditField1"), typed);
+        pressReturn(results);
+        QCOMPARE(session.fakes.printing->jobNames, QStringList{jobName});
+        QCOMPARE(session.fakes.printing->printedPages.size(), 1);
+    }
+
     void onlyAPerfectRoundEarnsTheStar_data()
     {
         QTest::addColumn<int>("score");
