@@ -123,8 +123,12 @@ void MoneyEntry::focusFirst()
 
 std::int32_t MoneyEntry::PushButton1_Action()
 {
+    // A Tab or a space typed into a field cannot be seen, yet the reading
+    // of the joined text stops at it: a pupil shown "$ . 6 7" was told 67
+    // cents was wrong. Such a field counts as empty, so it shows the 0 it
+    // is read as. Nothing typed is refused; Enter only fills.
     for (EditField *field : {EditField1, EditField2, EditField3}) {
-        if (field->text().isEmpty())
+        if (field->text().trimmed().isEmpty())
             field->setText(QStringLiteral("0"));
     }
     return readLeadingNumber(EditField1->text() + EditField2->text() + EditField3->text());

@@ -35,8 +35,8 @@ public:
     // Puts the focus in the dollar field.
     void focusFirst();
 
-    // Enter: every empty field shows "0", and the three texts joined read
-    // as the amount in cents.
+    // Enter: every field that is empty or holds only a blank (a space, a
+    // Tab) shows "0", and the three texts joined read as the amount in cents.
     std::int32_t PushButton1_Action();
 
     EditField *EditField1;

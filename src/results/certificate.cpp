@@ -10,6 +10,15 @@ QString certificateTextBlock(const RoundTexts &texts)
            + QLatin1Char('\n') + texts.dateStamp + QLatin1Char('\n');
 }
 
+QString certificateJobName(const QString &pupilName)
+{
+    // A queue shows the name on one line; a line break or a tab in what was
+    // typed would break it up there.
+    const QString name = pupilName.simplified();
+    const QString job = QLatin1String(ProductInfo::kName) + QStringLiteral(" certificate");
+    return name.isEmpty() ? job : job + QLatin1Char(' ') + name;
+}
+
 QString certificateFooter()
 {
     return QLatin1String(ProductInfo::kName) + QStringLiteral("    ") + QString::fromUtf8(ProductInfo::kCertificateMakerLine);

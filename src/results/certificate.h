@@ -13,6 +13,11 @@ class PageSurface;
 // line, the practice line and the date stamp, each ending in a line break.
 QString certificateTextBlock(const RoundTexts &texts);
 
+// What the print queue lists the certificate's job as: the product, the
+// word certificate and the pupil's name on one line, so a teacher can tell
+// whose page is whose in a shared queue.
+QString certificateJobName(const QString &pupilName);
+
 // The footer line: the product's name and, on the same line, who made it.
 QString certificateFooter();
 

@@ -79,12 +79,15 @@ void wResults::Event_Open()
     control<StaticText>("StaticText1")->setText(QStringLiteral("You scored ") + QString::number(mGlobals.iScore) + QStringLiteral(" out of ")
                          + QString::number(mGlobals.iOrigTotalQuestions));
     control<StaticText>("StaticText2")->setText(QStringLiteral("while practicing ") + practicePhrase(mGlobals.sExerciseString) + QLatin1Char('.'));
-    centreOnScreen();
     if (mGlobals.bTallyportActive) {
         control<QPushButton>("BevelButton1")->setVisible(false);
         control<QPushButton>("BevelButton4")->setText(QStringLiteral("Print"));
         PushButton3_Action();
     }
+    // Centred at the height it first shows: with the report on the name
+    // panel is already open, and centring the compact window before it grew
+    // left the whole window low on the screen.
+    centreOnScreen();
 }
 
 void wResults::PushButton3_Action()
@@ -130,7 +133,7 @@ void wResults::mPrintResults()
     const bool perfect = mGlobals.iScore == mGlobals.iOrigTotalQuestions;
     // The print dialog runs its own event loop; the window may be gone after it.
     QPointer<wResults> self(this);
-    if (std::unique_ptr<PageSurface> page = services().printing->openPrintDialog())
+    if (std::unique_ptr<PageSurface> page = services().printing->openPrintDialogFor(certificateJobName(texts.name)))
         paintCertificate(*page, texts, perfect); // released here, which prints the page
     if (self)
         returnToCompact();

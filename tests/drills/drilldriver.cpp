@@ -238,6 +238,39 @@ bool showsPair(DrillWindow *drill, int left, int right)
            && showsCard(drill, "CanvasCountCoins2", right);
 }
 
+QList<QList<PairShown>> pairsShownByRound(TestSession &session, const char *code, int rounds)
+{
+    const QString drawSound = QStringLiteral("NextCard.wav");
+    QList<QList<PairShown>> shown;
+    for (int round = 0; round < rounds; ++round) {
+        const int drawsBefore = session.timesPlayed(drawSound);
+        QPointer<DrillWindow> drill = static_cast<DrillWindow *>(session.beginExercise(code));
+        if (drill.isNull() || !twoCards(drill))
+            return {};
+        QList<PairShown> questions;
+        for (int question = 0; question < 10; ++question) {
+            const PairShown pair{cardOnCanvas(drill, "CanvasCountCoins"), cardOnCanvas(drill, "CanvasCountCoins2"),
+                                 session.timesPlayed(drawSound) - drawsBefore};
+            if (pair.left == 0 || pair.right == 0)
+                return {};
+            questions.append(pair);
+            giveAnswer(drill, question % 2 == 0 ? wrongAnswer(drill) : rightAnswer(drill));
+            if (!waitUntilIdle(drill))
+                return {};
+            if (drill && answerPanelShown(drill))
+                click(okButton(drill));
+        }
+        settle();
+        TillwiseWindow *results = Windows::find(WindowKind::Results);
+        if (!drill.isNull() || results == nullptr)
+            return {};
+        results->close();
+        settle();
+        shown.append(questions);
+    }
+    return shown;
+}
+
 QList<QPair<int, int>> cardsShownInRounds(TestSession &session, const char *code, int rounds)
 {
     QList<QPair<int, int>> shown;

@@ -83,3 +83,19 @@ bool showsPair(DrillWindow *drill, int left, int right);
 // in the two-card drills, deck 2's (else 0). Empty when a round did not run
 // through or a picture did not match its card.
 QList<QPair<int, int>> cardsShownInRounds(TestSession &session, const char *code, int rounds);
+
+// One question of a two-card drill as the pupil met it: the cards the left
+// and right canvases showed, read from their pictures, and how many cards
+// had been drawn in the round by then, counted by the card-draw sound (each
+// draw plays it once, whichever deck it comes from).
+struct PairShown
+{
+    int left;
+    int right;
+    int drawsHeard;
+};
+
+// Plays whole rounds of a two-card exercise as cardsShownInRounds does and
+// returns each round's questions as they were shown. Empty when a round did
+// not run through or a canvas showed no card picture.
+QList<QList<PairShown>> pairsShownByRound(TestSession &session, const char *code, int rounds);

@@ -8,6 +8,7 @@
 #include "drilldriver.h"
 #include "testsession.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QtTest>
 
@@ -57,14 +58,15 @@ private slots:
         // Any other key is typed too, and read up to where a number stops
         QTest::addRow("a letter in the middle ends the number") << "1a5" << false << "EditField3" << QStringList{"1", "a", "5"} << 1;
         QTest::addRow("a letter first reads 0") << "a05" << false << "EditField3" << QStringList{"a", "0", "5"} << 0;
-        QTest::addRow("Tab is typed into the field") << "\t12" << false << "EditField3" << QStringList{"\t", "1", "2"} << 0;
-        QTest::addRow("Tab after a digit ends the number") << "1\t2" << false << "EditField3" << QStringList{"1", "\t", "2"} << 1;
+        // A Tab or a space is typed too, but cannot be seen: Enter shows 0 there and reads it so
+        QTest::addRow("Tab is typed into the field and shows 0 on Enter") << "\t12" << false << "EditField3" << QStringList{"0", "1", "2"} << 12;
+        QTest::addRow("Tab after a digit shows 0 on Enter") << "1\t2" << false << "EditField3" << QStringList{"1", "0", "2"} << 102;
         QTest::addRow("a minus sign makes the amount negative") << "-05" << false << "EditField3" << QStringList{"-", "0", "5"} << -5;
         QTest::addRow("a point in the middle cuts off the cents")
             << "1.5" << false << "EditField3" << QStringList{"1", ".", "5"} << 1;
         QTest::addRow("a point first reads less than a cent") << ".50" << false << "EditField3" << QStringList{".", "5", "0"} << 0;
         QTest::addRow("an exponent counts") << "1e2" << false << "EditField3" << QStringList{"1", "e", "2"} << 100;
-        QTest::addRow("a space first reads 0") << " 12" << false << "EditField3" << QStringList{" ", "1", "2"} << 0;
+        QTest::addRow("a space first shows 0 on Enter") << " 12" << false << "EditField3" << QStringList{"0", "1", "2"} << 12;
     }
 
     void typedKeysAreReadAsCents()
@@ -86,6 +88,44 @@ private slots:
         // Nothing typed is reported: the entry is simply judged.
         QVERIFY(session.fakes.messageBox->shown.isEmpty());
         QCOMPARE(mGlobals.iTotalQuestions, 9);
+    }
+
+    // Tab, 6, 7 and Return on a 67-cent question used to show "$ . 6 7" and
+    // be told the answer was 67 cents. What Enter shows is what is judged.
+    void aBlankFieldShowsTheZeroItIsJudgedAs_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QStringList>("shownAfterReturn");
+        QTest::addColumn<bool>("right");
+        QTest::addRow("Tab 6 7 shows 0 6 7 and is right") << "\t67" << QStringList{"0", "6", "7"} << true;
+        QTest::addRow("space 6 7 shows 0 6 7 and is right") << " 67" << QStringList{"0", "6", "7"} << true;
+        QTest::addRow("0 6 7 is right") << "067" << QStringList{"0", "6", "7"} << true;
+        QTest::addRow("6 Tab 7 shows 6 0 7 and is wrong") << "6\t7" << QStringList{"6", "0", "7"} << false;
+        QTest::addRow("0 6 space shows 0 6 0 and is wrong") << "06 " << QStringList{"0", "6", "0"} << false;
+        QTest::addRow("0 6 and an empty cents field shows 0 6 0 and is wrong") << "06" << QStringList{"0", "6", "0"} << false;
+    }
+
+    void aBlankFieldShowsTheZeroItIsJudgedAs()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QStringList, shownAfterReturn);
+        QFETCH(bool, right);
+        TestSession session;
+        // The entry stays on show while the right answer's sound plays.
+        session.fakes.audio->playingMs.insert(QStringLiteral("CorrectAnswer.wav"), 300);
+        // 3 cents and 64 cents.
+        DrillWindow *drill = beginOnCards(session, ExerciseCode::AddMoneyMoreDollar, {9}, {37});
+        QVERIFY(drill);
+        QCOMPARE(rightAnswer(drill), 67);
+        typeKeys(keys);
+        // Every key is taken as typed and the focus moves on as with a digit.
+        QCOMPARE(focusName(), QStringLiteral("EditField3"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(moneyFields(drill), shownAfterReturn);
+        QVERIFY(waitUntilIdle(drill));
+        QCOMPARE(drill->control<StaticText>("StaticText2")->text(), right ? QStringLiteral("Score: 1") : QStringLiteral("Score: 0"));
+        QCOMPARE(correctAnswerShown(drill), right ? QString() : QStringLiteral("The correct answer was 67 cents."));
+        QVERIFY(session.fakes.messageBox->shown.isEmpty());
     }
 
     // Backspace in an empty field steps back without deleting there; in a

@@ -76,9 +76,10 @@ std::shared_ptr<Sound> FakeAudioService::load(const QString &path)
     return std::make_shared<FakeSound>(QFileInfo(path).fileName(), *this, pcm->lengthMs());
 }
 
-std::unique_ptr<PageSurface> FakePrintService::openPrintDialog()
+std::unique_ptr<PageSurface> FakePrintService::openPrintDialogFor(const QString &documentName)
 {
     ++dialogsOpened;
+    jobNames.append(documentName);
     if (!confirm)
         return nullptr;
     return std::make_unique<RecordingPage>(*this);

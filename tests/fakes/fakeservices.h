@@ -58,9 +58,11 @@ struct PageOperation
 class FakePrintService final : public PrintService
 {
 public:
-    std::unique_ptr<PageSurface> openPrintDialog() override;
+    std::unique_ptr<PageSurface> openPrintDialog() override { return openPrintDialogFor(QString()); }
+    std::unique_ptr<PageSurface> openPrintDialogFor(const QString &documentName) override;
     bool confirm = true;          // false: the pupil cancels the dialog
     int dialogsOpened = 0;
+    QStringList jobNames;         // the name each opened dialog's job was given; empty for none
     QList<QList<PageOperation>> printedPages; // a page lands here when its surface is released
 };
 

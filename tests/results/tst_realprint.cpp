@@ -278,6 +278,9 @@ private slots:
         QVERIFY2(!pdf.isEmpty(),
                  qPrintable(
                      QStringLiteral("nothing came out within %1 ms; queue: %2").arg(kPrintWaitMs).arg(jobsInQueue())));
+        // The queue names its file after the job, spaces made underscores.
+        QVERIFY2(QFileInfo(pdf).fileName().startsWith(QStringLiteral("Tillwise_certificate_Ada_Lovelace")),
+                 qPrintable(QFileInfo(pdf).fileName()));
         QCOMPARE(pageCount(pdf), 1);
         QTemporaryDir dir;
         const QImage rendered = renderPage(pdf, 1, kDpi, dir);

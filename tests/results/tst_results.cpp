@@ -7,7 +7,9 @@
 #include "testsession.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest>
 
 namespace {
@@ -81,6 +83,46 @@ private slots:
         QVERIFY(results->control<StaticText>("StaticText4")->text().isEmpty());
         QCOMPARE(results->control<StaticText>("StaticText1")->font().pixelSize(), 18);
         QCOMPARE(results->control<QPushButton>("BevelButton2")->font().pixelSize(), 12);
+    }
+
+    // With the report on the window shows at once with the name panel open;
+    // it was centred at its compact height and then grew downwards.
+    void theWindowOpensCentredOnTheScreenAtTheHeightItShows_data()
+    {
+        QTest::addColumn<bool>("reportOn");
+        QTest::addColumn<int>("height");
+        QTest::addRow("report off, compact") << false << 187;
+        QTest::addRow("report on, name panel open") << true << 306;
+    }
+
+    void theWindowOpensCentredOnTheScreenAtTheHeightItShows()
+    {
+        QFETCH(bool, reportOn);
+        QFETCH(int, height);
+        TestSession session;
+        if (reportOn)
+            turnReportOn(session);
+        wResults *results = openResults(session);
+        QVERIFY(results);
+        settle();
+        QCOMPARE(surfaceSize(results), QSize(498, height));
+
+        QScreen *screen = QGuiApplication::primaryScreen();
+        QVERIFY(screen);
+        const QRect available = screen->availableGeometry();
+        const QRect frame = results->frameGeometry();
+        QVERIFY(frame.height() >= height);
+        const QPointF screenCentre(available.x() + available.width() / 2.0, available.y() + available.height() / 2.0);
+        const QPointF windowCentre(frame.x() + frame.width() / 2.0, frame.y() + frame.height() / 2.0);
+        // The window frame's borders are known only once the window is on
+        // screen, after it was placed: half of them, and a pixel of rounding,
+        // is as far as its centre can honestly be out.
+        const QRect inside = results->geometry();
+        const double slack = qMax(frame.width() - inside.width(), frame.height() - inside.height()) / 2.0 + 1;
+        QVERIFY2(qAbs(windowCentre.x() - screenCentre.x()) <= slack && qAbs(windowCentre.y() - screenCentre.y()) <= slack,
+                 qPrintable(QStringLiteral("window %1x%2 at %3,%4 has its centre at %5,%6; the screen's is %7,%8")
+                                .arg(frame.width()).arg(frame.height()).arg(frame.x()).arg(frame.y())
+                                .arg(windowCentre.x()).arg(windowCentre.y()).arg(screenCentre.x()).arg(screenCentre.y())));
     }
 
     void printOpensTheNamePanelWithADateStamp()
@@ -171,6 +213,32 @@ private slots:
         QCOMPARE(surfaceSize(results), QSize(498, 187));
         QVERIFY(!results->control<EditField>("EditField1")->isEnabled());
         QVERIFY(results->control<QPushButton>("BevelButton1")->isEnabled());
+    }
+
+    // A school's print queue lists each job by its name: the certificate's
+    // says whose it is, on one line.
+    void theCertificatesPrintJobIsNamedAfterThePupil_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("jobName");
+        QTest::addRow("a name") << "Ann" << "Tillwise certificate Ann";
+        QTest::addRow("a name of two words with spaces around them") << "  Ann   Lee " << "Tillwise certificate Ann Lee";
+        QTest::addRow("a name of spaces only") << "   " << "Tillwise certificate";
+        QTest::addRow("no name, printed with Return") << "" << "Tillwise certificate";
+    }
+
+    void theCertificatesPrintJobIsNamedAfterThePupil()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, jobName);
+        TestSession session;
+        wResults *results = openResults(session);
+        QVERIFY(results);
+        click(results->control<QPushButton>("BevelButton1"));
+        QTest::keyClicks(results->control<EditField>("EditField1"), typed);
+        pressReturn(results);
+        QCOMPARE(session.fakes.printing->jobNames, QStringList{jobName});
+        QCOMPARE(session.fakes.printing->printedPages.size(), 1);
     }
 
     void onlyAPerfectRoundEarnsTheStar_data()
