@@ -21,6 +21,9 @@ constexpr int kRetryMs = 1000;
 constexpr int kBusyRetryMs = 250;
 // A file that could not be opened for writing is tried again this often.
 constexpr int kReopenMs = 2000;
+// Writes that fail this many times in a row without a cause the teacher can
+// mend reopen the file.
+constexpr int kReopenAfterFailures = 5;
 // The status line says at most this often how many arrived and when.
 constexpr int kStatusEveryMs = 250;
 
@@ -181,12 +184,21 @@ void BoardIngest::batchWritten(const QList<ReportStore::Incoming> &batch, const 
         m_queue.putBack(batch);
         m_fault = result.fault;
         m_writeError = result.error;
+        // A connection that keeps failing for no reason the disk explains
+        // may itself be stuck (a transaction SQLite could not undo): the
+        // file is opened afresh.
+        const bool unexplained = result.fault == StoreFault::Busy || result.fault == StoreFault::Other;
+        if (unexplained && ++m_unexplainedFailures >= kReopenAfterFailures) {
+            m_unexplainedFailures = 0;
+            openStore();
+        }
         m_retryAt = QDateTime::currentDateTimeUtc().addMSecs(result.fault == StoreFault::Busy ? kBusyRetryMs
                                                                                                           : kRetryMs);
         emit statusChanged();
         return;
     }
     m_retryAt = {};
+    m_unexplainedFailures = 0;
     if (m_fault != StoreFault::None && m_keeping != Keeping::Waiting) {
         m_fault = StoreFault::None;
         m_writeError.clear();

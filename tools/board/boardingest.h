@@ -100,6 +100,7 @@ private:
     qint64 m_inFlight = 0;
     bool m_writing = false;
     bool m_opening = false;
+    int m_unexplainedFailures = 0;
     QDateTime m_retryAt;
     QDateTime m_lastReportAt;
     QString m_lastReportFrom;

@@ -12,6 +12,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -186,6 +189,38 @@ private slots:
             takeAll(ingest, reports);
         }
         QCOMPARE(keptIn(file), 3000);
+    }
+    // Another program holding the file (a backup, a teacher's own SQLite
+    // tool) makes every write fail as busy, long enough that the board
+    // opens the file afresh; reports wait, the status says who holds
+    // them up, and everything is kept once the file is let go.
+    void reportsWaitWhileAnotherProgramHoldsTheFile()
+    {
+        const QString file = m_folder + QStringLiteral("/reports.sqlite");
+        BoardIngest ingest(file);
+        QTRY_COMPARE(ingest.keeping(), BoardIngest::Keeping::Kept);
+        {
+            QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+            holder.setDatabaseName(file);
+            QVERIFY(holder.open());
+            QSqlQuery hold(holder);
+            QVERIFY2(hold.exec(QStringLiteral("BEGIN EXCLUSIVE")), qPrintable(hold.lastError().text()));
+
+            QList<ReportStore::Incoming> reports;
+            for (int n = 0; n < 10; ++n)
+                reports.append(numbered(n));
+            takeAll(ingest, reports);
+            QTRY_VERIFY2(ingest.statusText().contains(QStringLiteral("10 reports are waiting to be kept")),
+                         qPrintable(ingest.statusText()));
+            // Long enough for the writes to fail again and again.
+            QTest::qWait(3000);
+            QCOMPARE(ingest.waiting(), 10);
+            QVERIFY(hold.exec(QStringLiteral("ROLLBACK")));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+        QTRY_COMPARE_WITH_TIMEOUT(ingest.waiting(), 0, 10000);
+        QCOMPARE(keptIn(file), 10);
+        QTRY_VERIFY2(!ingest.statusText().contains(QStringLiteral("waiting")), qPrintable(ingest.statusText()));
     }
 };
 
