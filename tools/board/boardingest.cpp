@@ -192,8 +192,8 @@ void BoardIngest::batchWritten(const QList<ReportStore::Incoming> &batch, const 
             m_unexplainedFailures = 0;
             openStore();
         }
-        m_retryAt = QDateTime::currentDateTimeUtc().addMSecs(result.fault == StoreFault::Busy ? kBusyRetryMs
-                                                                                                          : kRetryMs);
+        const int retryMs = result.fault == StoreFault::Busy ? kBusyRetryMs : kRetryMs;
+        m_retryAt = QDateTime::currentDateTimeUtc().addMSecs(retryMs);
         emit statusChanged();
         return;
     }

@@ -55,6 +55,17 @@ QLabel *plainLabel(const QString &text, const char *name)
     return label;
 }
 
+// A choice box that keeps room for `characters` whatever it holds, with
+// the label that names it and moves the focus to it on its shortcut.
+QComboBox *labelledChoice(QLabel *label, const char *name, int characters)
+{
+    auto *combo = named(new QComboBox, name);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(characters);
+    label->setBuddy(combo);
+    return combo;
+}
+
 } // namespace
 
 BoardWindow::BoardWindow(const QString &databasePath, PrintService &printing, QWidget *parent)
@@ -127,15 +138,9 @@ void BoardWindow::buildControls()
     auto *reportsColumn = new QVBoxLayout(reportsPage);
     auto *filters = new QHBoxLayout;
     auto *labelPupil = plainLabel(tr("&Pupil:"), "labelPupil");
-    comboPupil = named(new QComboBox, "comboPupil");
-    comboPupil->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    comboPupil->setMinimumContentsLength(12);
-    labelPupil->setBuddy(comboPupil);
+    comboPupil = labelledChoice(labelPupil, "comboPupil", 12);
     auto *labelDrill = plainLabel(tr("&Drill:"), "labelDrill");
-    comboDrill = named(new QComboBox, "comboDrill");
-    comboDrill->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    comboDrill->setMinimumContentsLength(16);
-    labelDrill->setBuddy(comboDrill);
+    comboDrill = labelledChoice(labelDrill, "comboDrill", 16);
     checkDays = named(new QCheckBox(tr("Only &from")), "checkDays");
     dateFrom = named(new QDateEdit(QDate::currentDate()), "dateFrom");
     dateTo = named(new QDateEdit(QDate::currentDate()), "dateTo");
@@ -168,10 +173,7 @@ void BoardWindow::buildControls()
     auto *pupilsColumn = new QVBoxLayout(pupilsPage);
     auto *choosePupil = new QHBoxLayout;
     auto *labelPupilView = plainLabel(tr("P&upil:"), "labelPupilView");
-    comboPupilView = named(new QComboBox, "comboPupilView");
-    comboPupilView->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    comboPupilView->setMinimumContentsLength(16);
-    labelPupilView->setBuddy(comboPupilView);
+    comboPupilView = labelledChoice(labelPupilView, "comboPupilView", 16);
     choosePupil->addWidget(labelPupilView);
     choosePupil->addWidget(comboPupilView);
     choosePupil->addStretch(1);
