@@ -63,7 +63,7 @@ install(TARGETS Tillwise RUNTIME DESTINATION ${TILLWISE_INSTALL_EXECUTABLE_DIR})
 # Sound, speech and printing, loaded by the program once its first window shows.
 install(TARGETS tillwise_devices LIBRARY DESTINATION Tillwise.app/Contents/PlugIns)
 # The pictures, sounds, help texts and card store are installed by the rules
-# beside the ones that make them, in tools/; the program depends on them. The
+# beside the ones that make them, in generators/; the program depends on them. The
 # icons are rendered by app_icons and installed with the menu entry.
 tillwise_installable_depends(Tillwise tillwise_devices card_store media_files app_icons)
 

@@ -1,5 +1,5 @@
-# Every library of src/ offers its own headers, and only those, under the
-# paths they have in src/ ("cards/carddeck.h"): a folder of the build tree
+# Every library offers its own headers, and only those, under the name of its
+# folder ("cards/carddeck.h" for libs/cards): a folder of the build tree
 # holding a link to each header the library lists. A file therefore sees the
 # headers of its own library and of the libraries it links, and an include
 # that crosses the layers without a link fails to compile instead of
@@ -8,7 +8,7 @@ function(tillwise_include_surface target)
     get_target_property(type ${target} TYPE)
     get_target_property(sources ${target} SOURCES)
     get_target_property(source_dir ${target} SOURCE_DIR)
-    file(RELATIVE_PATH room "${PROJECT_SOURCE_DIR}/src" "${source_dir}")
+    get_filename_component(room "${source_dir}" NAME)
     set(surface "${CMAKE_BINARY_DIR}/surfaces/${target}")
     # Built afresh at every configure, so a header removed from the list is
     # gone from the surface too.

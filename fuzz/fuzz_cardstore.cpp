@@ -4,7 +4,7 @@
 // path, which is put back after every input.
 
 #include "cards/cardpicturestore.h"
-#include "platform/filelocations.h"
+#include "services/filelocations.h"
 #include "platform/quitting.h"
 #include "platform/services.h"
 

@@ -11,7 +11,7 @@
 //   n bytes  the datagram
 // The scan runs once more at the end.
 
-#include "collector/easyudpsocket.h"
+#include "report/easyudpsocket.h"
 
 #include <QtEndian>
 

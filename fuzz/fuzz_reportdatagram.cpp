@@ -6,9 +6,9 @@
 //
 // Input: the datagram's bytes, as they arrive.
 
-#include "reportcsv.h"
-#include "reportdatagram.h"
-#include "visibletext.h"
+#include "report/reportcsv.h"
+#include "report/reportdatagram.h"
+#include "report/visibletext.h"
 
 #include <QDateTime>
 

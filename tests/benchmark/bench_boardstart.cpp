@@ -24,7 +24,7 @@
 #include "boardprocess.h"
 #include "loopbackpeer.h"
 #include "privatenetwork.h"
-#include "reportstore.h"
+#include "reportstore/reportstore.h"
 #include "wireformat.h"
 
 #include <QCoreApplication>

@@ -17,11 +17,11 @@
 // Offscreen unless QT_QPA_PLATFORM says otherwise (xcb under Xvfb works too).
 // Target: no frame over 50 ms.
 
-#include "boardwindow.h"
+#include "board/boardwindow.h"
 
-#include "groupreceiver.h"
+#include "report/groupreceiver.h"
 #include "loopbackpeer.h"
-#include "platform/printing.h"
+#include "services/printing.h"
 #include "privatenetwork.h"
 #include "wireformat.h"
 

@@ -4,6 +4,7 @@
 // ordinary pictures and for the twice-size ones of sharp screens.
 
 #include "cards/cardpicturestore.h"
+#include "media/pixelratio.h"
 #include "fakeservices.h"
 #include "storeentry.h"
 

@@ -5,11 +5,11 @@
 // one measurement cannot inflate the next. Target: at most 1.3 times the bare
 // program.
 
-#include "app/sessionstate.h"
-#include "app/windows.h"
-#include "cards/media.h"
+#include "session/sessionstate.h"
+#include "ui/windows.h"
+#include "media/media.h"
 #include "drills/drillwindow.h"
-#include "exercises/exercisecatalogue.h"
+#include "catalogue/exercisecatalogue.h"
 #include "platform/devicesloader.h"
 #include "testsession.h"
 

@@ -3,7 +3,7 @@
 // 64 KiB buffer of header-only messages. The target is that such a buffer is
 // taken apart within one frame (16 ms), so a flood cannot freeze the window.
 
-#include "collector/easyudpsocket.h"
+#include "report/easyudpsocket.h"
 
 #include <QElapsedTimer>
 #include <QtEndian>

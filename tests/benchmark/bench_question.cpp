@@ -4,8 +4,9 @@
 // from bytes already in memory. Targets: at most 8 bare decode pairs, and
 // within one frame (16.7 ms).
 
-#include "app/sessionstate.h"
+#include "session/sessionstate.h"
 #include "cards/cardpicturestore.h"
+#include "media/pixelratio.h"
 #include "drills/drillwindow.h"
 #include "storeentry.h"
 #include "testsession.h"

@@ -17,7 +17,7 @@
 #include "loopbackpeer.h"
 #include "privatenetwork.h"
 #include "processmemory.h"
-#include "reportdatagram.h"
+#include "report/reportdatagram.h"
 #include "wireformat.h"
 
 #include <QCoreApplication>

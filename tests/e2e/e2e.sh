@@ -28,7 +28,7 @@ E2E_WAIT_SECONDS=10
 declare -A E2E_MENU_HEIGHT=()
 declare -A E2E_CONTROL=()
 declare -A E2E_DESIGN=()
-E2E_SOURCE_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../src" && pwd)"
+E2E_SOURCE_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../libs" && pwd)"
 
 e2e_fail() { echo "FAIL [$E2E_STEP $E2E_STEP_NAME]: $*" >&2; E2E_FAILURES=$((E2E_FAILURES + 1)); }
 e2e_pass() { echo "ok   [$E2E_STEP $E2E_STEP_NAME]: $*"; }
@@ -78,10 +78,10 @@ e2e_start() {
 }
 
 # e2e_design TITLE FILE: the window titled so builds its controls from the
-# design table (kControls) in FILE, a path under src/.
+# design table (kControls) in FILE, a path under libs/.
 e2e_design() { E2E_DESIGN["$1"]="$2"; }
 
-e2e_design "Welcome" app/wwelcome.cpp
+e2e_design "Welcome" exercises/wwelcome.cpp
 e2e_design "Exercise Selection" exercises/wexerciseselection.cpp
 e2e_design "Results" results/wresults.cpp
 e2e_design "About" help/wabout.cpp
@@ -101,7 +101,7 @@ e2e_rect() {
     [ -n "$E2E_RECT" ] && return 0 # read once per run
     file="${E2E_DESIGN[$title]:-}"
     if [ -z "$file" ] || [ ! -f "$E2E_SOURCE_DIR/$file" ]; then
-        e2e_fail "no design table for the window \"$title\" (src/$file)"
+        e2e_fail "no design table for the window \"$title\" (libs/$file)"
         return 1
     fi
     E2E_RECT="$(awk -v names="$*" '
@@ -136,7 +136,7 @@ e2e_rect() {
             if (found == wanted && right > left && bottom > top) print left, top, right - left, bottom - top
         }' "$E2E_SOURCE_DIR/$file")"
     if [ -z "$E2E_RECT" ]; then
-        e2e_fail "the design table of \"$title\" (src/$file) has no control $*"
+        e2e_fail "the design table of \"$title\" (libs/$file) has no control $*"
         return 1
     fi
     E2E_CONTROL[$key]="$E2E_RECT"

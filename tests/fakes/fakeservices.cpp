@@ -1,6 +1,6 @@
 #include "fakeservices.h"
 
-#include "platform/wavinfo.h"
+#include "services/wavinfo.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "recordingreportsocket.h"
 
-#include "collector/wordscrambler.h"
+#include "report/wordscrambler.h"
 
 QStringList ReportSocketLog::reports() const
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/reportsocket.h"
+#include "services/reportsocket.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,15 +1,15 @@
 #include "testsession.h"
 
-#include "app/app.h"
-#include "app/applicationscope.h"
-#include "app/sessionstate.h"
-#include "app/windows.h"
-#include "collector/networkreportsockets.h"
+#include "tillwise/app.h"
+#include "tillwise/applicationscope.h"
+#include "session/sessionstate.h"
+#include "ui/windows.h"
+#include "tillwise/networkreportsockets.h"
 #include "drills/drillwindow.h"
-#include "exercises/exercisecatalogue.h"
+#include "catalogue/exercisecatalogue.h"
 #include "platform/services.h"
 #include "privatenetwork.h"
-#include "registerwindows.h"
+#include "tillwise/registerwindows.h"
 #include "results/wresults.h"
 
 #include <QAbstractButton>

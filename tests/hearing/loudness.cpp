@@ -1,6 +1,6 @@
 #include "loudness.h"
 
-#include "platform/wavinfo.h"
+#include "services/wavinfo.h"
 
 #include <QtEndian>
 

@@ -6,11 +6,11 @@
 #include "skipping.h"
 #include "take.h"
 
-#include "cards/media.h"
-#include "exercises/exercisecatalogue.h"
-#include "platform/filelocations.h"
-#include "platform/qtaudioservice.h"
-#include "platform/qtspeech.h"
+#include "media/media.h"
+#include "catalogue/exercisecatalogue.h"
+#include "services/filelocations.h"
+#include "sound/qtaudioservice.h"
+#include "sound/qtspeech.h"
 #include "platform/services.h"
 #include "testsession.h"
 

@@ -13,12 +13,12 @@
 #include "skipping.h"
 #include "take.h"
 
-#include "app/controls.h"
+#include "ui/controls.h"
 #include "cards/carddeck.h"
 #include "drills/drillwindow.h"
-#include "exercises/exercisecatalogue.h"
-#include "platform/qtaudioservice.h"
-#include "platform/qtspeech.h"
+#include "catalogue/exercisecatalogue.h"
+#include "sound/qtaudioservice.h"
+#include "sound/qtspeech.h"
 #include "platform/services.h"
 #include "testsession.h"
 

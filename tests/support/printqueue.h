@@ -1,7 +1,7 @@
 #pragma once
 
 // For the tests that print through a real print queue. They run through
-// tests/results/privatecups.sh, which gives the process a private CUPS server
+// tests/support/privatecups.sh, which gives the process a private CUPS server
 // whose default queue "PDF" writes each job as a PDF file into
 // TILLWISE_PRINT_OUT, named after the job.
 

@@ -1,0 +1,157 @@
+#include "reportsmodel.h"
+
+#include "report/visibletext.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+constexpr ReportStore::Column kColumns[] = {ReportStore::Column::Received, ReportStore::Column::Computer,
+                                            ReportStore::Column::Pupil, ReportStore::Column::Drill,
+                                            ReportStore::Column::Score};
+static_assert(std::size(kColumns) == ReportsModel::ColumnCount);
+
+} // namespace
+
+ReportsModel::ReportsModel(QObject *parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+ReportStore::Column ReportsModel::storeColumn(int column)
+{
+    return column >= 0 && column < ColumnCount ? kColumns[column] : ReportStore::Column::Received;
+}
+
+void ReportsModel::setStore(const ReportStore *store)
+{
+    m_store = store;
+    reload();
+}
+
+void ReportsModel::setFilter(const ReportStore::Filter &filter)
+{
+    m_filter = filter;
+    reload();
+}
+
+void ReportsModel::sort(int column, Qt::SortOrder order)
+{
+    m_order = {storeColumn(column), order == Qt::AscendingOrder};
+    reload();
+}
+
+void ReportsModel::reload()
+{
+    beginResetModel();
+    m_rows.clear();
+    m_total = 0;
+    if (m_store) {
+        m_rows = m_store->listed(m_filter, m_order, kPageRows);
+        m_total = m_store->count(m_filter);
+    }
+    endResetModel();
+    emit shownChanged();
+}
+
+void ReportsModel::refresh()
+{
+    if (!m_store)
+        return;
+    const int loaded = int(m_rows.size());
+    QList<ReportStore::Stored> rows = m_store->listed(m_filter, m_order, std::max(loaded, kPageRows));
+    m_total = m_store->count(m_filter);
+    const int now = int(rows.size());
+    // The view keeps its scroll position and selection: rows are added or
+    // taken at the end and the rest change in place.
+    if (now > loaded) {
+        beginInsertRows({}, loaded, now - 1);
+        m_rows = std::move(rows);
+        endInsertRows();
+    } else if (now < loaded) {
+        beginRemoveRows({}, now, loaded - 1);
+        m_rows = std::move(rows);
+        endRemoveRows();
+    } else {
+        m_rows = std::move(rows);
+    }
+    if (!m_rows.isEmpty())
+        emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, ColumnCount - 1), {Qt::DisplayRole});
+    emit shownChanged();
+}
+
+int ReportsModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int ReportsModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant ReportsModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size() || role != Qt::DisplayRole)
+        return {};
+    const ReportStore::Stored &row = m_rows[index.row()];
+    switch (index.column()) {
+    case ReceivedColumn:
+        return row.received.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case ComputerColumn:
+        return VisibleText::of(row.computer, 40);
+    case PupilColumn:
+        return VisibleText::of(row.name, 40);
+    case DrillColumn:
+        return VisibleText::of(row.drill, 80);
+    case ScoreColumn:
+        return tr("%1 of %2").arg(row.score).arg(row.outOf);
+    default:
+        return {};
+    }
+}
+
+QVariant ReportsModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal)
+        return {};
+    if (role == Qt::InitialSortOrderRole)
+        // A column's first click: names from A, the newest and the lowest
+        // scores first.
+        return section == ReceivedColumn ? Qt::DescendingOrder : Qt::AscendingOrder;
+    if (role != Qt::DisplayRole)
+        return {};
+    switch (section) {
+    case ReceivedColumn:
+        return tr("Received");
+    case ComputerColumn:
+        return tr("Computer");
+    case PupilColumn:
+        return tr("Pupil");
+    case DrillColumn:
+        return tr("Drill");
+    case ScoreColumn:
+        return tr("Score");
+    default:
+        return {};
+    }
+}
+
+bool ReportsModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_store && m_rows.size() < m_total;
+}
+
+void ReportsModel::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    const QList<ReportStore::Stored> more = m_store->listed(m_filter, m_order, kPageRows, m_rows.size());
+    if (more.isEmpty())
+        return;
+    beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + more.size()) - 1);
+    m_rows.append(more);
+    endInsertRows();
+    emit shownChanged();
+}

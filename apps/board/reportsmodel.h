@@ -1,0 +1,57 @@
+#pragma once
+
+#include "reportstore/reportstore.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+
+// The kept reports as a table: a view over the store, not a copy of it.
+// Rows come in pages as the view scrolls (canFetchMore/fetchMore), sorting
+// is done by the store over every report kept, and the filter is the
+// store's: the table holds only what has been scrolled to, however many
+// reports the file keeps.
+class ReportsModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum ColumnIndex { ReceivedColumn, ComputerColumn, PupilColumn, DrillColumn, ScoreColumn, ColumnCount };
+    static constexpr int kPageRows = 1000;
+
+    // The store must outlive the model; nothing is read before setStore().
+    explicit ReportsModel(QObject *parent = nullptr);
+
+    void setStore(const ReportStore *store);
+    void setFilter(const ReportStore::Filter &filter);
+    ReportStore::Filter filter() const { return m_filter; }
+    ReportStore::Order order() const { return m_order; }
+    // How many reports the filter selects in all.
+    qint64 total() const { return m_total; }
+
+    // Reads the rows shown again, for reports that arrived: the rows already
+    // scrolled to stay loaded and new ones come in where they sort.
+    void refresh();
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
+
+    static ReportStore::Column storeColumn(int column);
+
+signals:
+    // The total or the rows changed: for the line under the table.
+    void shownChanged();
+
+private:
+    void reload();
+
+    const ReportStore *m_store = nullptr;
+    ReportStore::Filter m_filter;
+    ReportStore::Order m_order;
+    QList<ReportStore::Stored> m_rows;
+    qint64 m_total = 0;
+};

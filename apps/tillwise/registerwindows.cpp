@@ -1,0 +1,20 @@
+#include "tillwise/registerwindows.h"
+
+#include "ui/windows.h"
+#include "exercises/wwelcome.h"
+#include "drills/drilllist.h"
+#include "exercises/wexerciseselection.h"
+#include "help/wabout.h"
+#include "help/whelp.h"
+#include "results/wresults.h"
+
+void registerWindows()
+{
+    Windows::registerFactory(WindowKind::Welcome, [] { return new wWelcome(); });
+    Windows::registerFactory(WindowKind::ExerciseSelection, [] { return new wExerciseSelection(); });
+    for (const DrillWindowEntry &drill : drillWindows())
+        Windows::registerFactory(drill.kind, drill.make);
+    Windows::registerFactory(WindowKind::Results, [] { return new wResults(); });
+    Windows::registerFactory(WindowKind::Help, [] { return new wHelp(); });
+    Windows::registerFactory(WindowKind::About, [] { return new wAbout(); });
+}

@@ -1,0 +1,282 @@
+#include "drills/drillwindow.h"
+
+#include "ui/menu.h"
+#include "ui/windows.h"
+#include "cards/carddeck.h"
+#include "drills/drillaccessibility.h"
+#include "drills/drilllist.h"
+#include "cards/cardpicturestore.h"
+#include "media/media.h"
+#include "platform/services.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kOpeningPromptDelayMs = 250;
+
+bool SessionState::*openFlagOf(WindowKind kind)
+{
+    for (const DrillWindowEntry &drill : drillWindows()) {
+        if (drill.kind == kind)
+            return drill.openFlag;
+    }
+    qFatal("a drill window that is not in the list of drill windows");
+}
+
+} // namespace
+
+DrillWindow::DrillWindow(const DrillDesign &design)
+    : TillwiseWindow(design.frame)
+    , m_roles(design.roles)
+    , m_openFlag(openFlagOf(design.frame.kind))
+{
+    m_scoreLabel = control<StaticText>(m_roles.scoreLabel);
+    m_questionsLabel = control<StaticText>(m_roles.questionsLabel);
+    m_correctAnswerLabel = control<StaticText>(m_roles.correctAnswerLabel);
+    announceWhenShown(m_correctAnswerLabel);
+    m_okButton = control<QAbstractButton>(m_roles.okButton);
+    for (const char *name : m_roles.canvases)
+        control<Canvas>(name);
+
+    connect(m_okButton, &QAbstractButton::clicked, this, &DrillWindow::continueStep);
+    if (m_roles.offscreenOkButton != nullptr) {
+        auto *offscreen = control<QAbstractButton>(m_roles.offscreenOkButton);
+        // Never seen, so the keyboard never stops on it; Return reaches it.
+        offscreen->setFocusPolicy(Qt::NoFocus);
+        connect(offscreen, &QAbstractButton::clicked, this, &DrillWindow::offscreenOkAction);
+    }
+    if (m_roles.listenButton != nullptr) {
+        auto *listen = control<QAbstractButton>(m_roles.listenButton);
+        const QImage icon = Media::pListenButton_th1();
+        listen->setIcon(QPixmap::fromImage(icon));
+        listen->setIconSize(icon.deviceIndependentSize().toSize()); // layout size, whatever the art's pixel ratio
+        listen->setAccessibleName(QStringLiteral("Listen"));
+        connect(listen, &QAbstractButton::clicked, this, &DrillWindow::BevelButton11_Action);
+    }
+    for (const char *name : m_roles.canvases)
+        control<Canvas>(name)->setAccessibleName(QStringLiteral("Coin card"));
+
+    QList<QAbstractButton *> returnOrder;
+    for (const char *name : m_roles.returnButtons)
+        returnOrder.append(control<QAbstractButton>(name));
+    setReturnButtons(returnOrder);
+
+    // The opening prompt is spoken once, a moment after the window appears.
+    Timer1.setSingleShot(true);
+    Timer1.setInterval(kOpeningPromptDelayMs);
+    connect(&Timer1, &QTimer::timeout, this, &DrillWindow::Timer1_Action);
+    Timer1.start();
+}
+
+void DrillWindow::Event_Open()
+{
+    mGlobals.*m_openFlag = true;
+    prepareOpening();
+    writeScoreLabel();
+    writeQuestionsLabel(mGlobals.iQuestionsRemaining);
+    drawOpeningCards();
+    // A card store that cannot be read ends the program inside the draw.
+    if (isClosed())
+        return;
+    mSetQuestion();
+}
+
+void DrillWindow::Event_EnableMenuItems(Menu &menu)
+{
+    menu.item(QStringLiteral("FileEndThisRound"))->setEnabled(true);
+}
+
+void DrillWindow::_FileEndThisRound_Action()
+{
+    Media::play(Media::myBeep());
+    Windows::show(WindowKind::ExerciseSelection);
+    close();
+}
+
+void DrillWindow::Event_Close()
+{
+    mGlobals.*m_openFlag = false;
+    Timer1.stop();
+}
+
+void DrillWindow::Timer1_Action()
+{
+    if (isClosed())
+        return;
+    mGlobals.bReadyToSpeak = true;
+    services().speech->speak(m_roles.openingPrompt != nullptr ? QString::fromUtf8(m_roles.openingPrompt) : questionText());
+}
+
+void DrillWindow::BevelButton11_Action()
+{
+    if (m_correctAnswerLabel->isHidden())
+        services().speech->speak(questionText());
+    else
+        services().speech->speak(questionText() + QStringLiteral("  ") + m_correctAnswerLabel->text());
+}
+
+QString DrillWindow::questionText() const
+{
+    return m_roles.questionLabel != nullptr ? control<StaticText>(m_roles.questionLabel)->text() : QString();
+}
+
+void DrillWindow::speakQuestionIfReady()
+{
+    repaint();
+    if (mGlobals.bReadyToSpeak)
+        services().speech->speak(questionText());
+}
+
+void DrillWindow::answer(std::int32_t value)
+{
+    if (m_busy || isClosed())
+        return;
+    iAnswerIs = value;
+    mCheckAnswer();
+}
+
+void DrillWindow::mCheckAnswer()
+{
+    if (m_busy || isClosed())
+        return;
+    if (answerIsRight())
+        rightAnswer();
+    else
+        wrongAnswer();
+}
+
+void DrillWindow::rightAnswer()
+{
+    beginRightAnswer();
+    mGlobals.iScore += 1;
+    writeScoreLabel();
+    mGlobals.iTotalQuestions -= 1;
+    writeQuestionsLabel(mGlobals.iTotalQuestions);
+    m_busy = true;
+    playThen(Media::CorrectAnswer(), this, [this] {
+        m_busy = false;
+        if (isClosed())
+            return;
+        if (mGlobals.iTotalQuestions != 0)
+            nextQuestion(NextAfter::RightAnswer);
+        else
+            showResults();
+    });
+}
+
+void DrillWindow::wrongAnswer()
+{
+    mGlobals.iTotalQuestions -= 1;
+    writeQuestionsLabel(mGlobals.iTotalQuestions);
+    setAnswerInputEnabled(false);
+    const QString correct = correctAnswerText();
+    if (m_correctAnswerLabel->text() != correct)
+        m_correctAnswerLabel->setText(correct);
+    m_correctAnswerLabel->setVisible(true);
+    m_okButton->setVisible(true);
+    m_okButton->setEnabled(true);
+    // The panel is on screen before the sound starts.
+    m_correctAnswerLabel->repaint();
+    m_okButton->repaint();
+    m_busy = true;
+    playThen(Media::WrongAnswer(), this, [this] {
+        m_busy = false;
+        if (isClosed())
+            return;
+        repaint();
+        services().speech->speak(m_correctAnswerLabel->text());
+    });
+}
+
+void DrillWindow::continueStep()
+{
+    if (m_busy || isClosed() || !m_okButton->isEnabled())
+        return;
+    if (mGlobals.iTotalQuestions == 0) {
+        showResults();
+        return;
+    }
+    m_correctAnswerLabel->setVisible(false);
+    m_okButton->setVisible(false);
+    m_okButton->setEnabled(false);
+    setAnswerInputEnabled(true);
+    endContinue();
+    nextQuestion(NextAfter::WrongAnswer);
+}
+
+void DrillWindow::offscreenOkAction()
+{
+    if (m_okButton->isEnabled())
+        continueStep();
+}
+
+void DrillWindow::nextQuestion(NextAfter after)
+{
+    prepareNextQuestion();
+    drawNextCards(after);
+    if (isClosed())
+        return;
+    mSetQuestion();
+}
+
+void DrillWindow::showResults()
+{
+    // The results window closes this one when it opens.
+    Windows::show(WindowKind::Results);
+}
+
+void DrillWindow::drawOpeningCards()
+{
+    for (std::int32_t deck = 1; deck <= std::int32_t(m_roles.canvases.size()); ++deck) {
+        mGetRandCard(deck, deckRules());
+        showDrawnCard(deck);
+    }
+}
+
+void DrillWindow::drawNextCards(NextAfter)
+{
+    for (std::int32_t deck = 1; deck <= std::int32_t(m_roles.canvases.size()); ++deck) {
+        freshDraw(deck, deckRules());
+        showDrawnCard(deck);
+    }
+}
+
+void DrillWindow::showCard(int canvasIndex, std::int32_t cardNumber)
+{
+    const QImage picture = mMacLoadPicture(QStringLiteral("Picture") + QString::number(cardNumber));
+    if (isClosed())
+        return;
+    auto *canvas = control<Canvas>(m_roles.canvases[std::size_t(canvasIndex)]);
+    canvas->setBackdrop(picture);
+    describeCardOnCanvas(canvas, cardNumber);
+}
+
+void DrillWindow::showDrawnCard(std::int32_t deck)
+{
+    showCard(deck - 1, deck == 2 ? mGlobals.iCard2Num : mGlobals.iCard1Num);
+}
+
+void DrillWindow::redrawCards()
+{
+    for (const char *name : m_roles.canvases)
+        control<Canvas>(name)->repaint();
+}
+
+void DrillWindow::setAnswerInputEnabled(bool enabled)
+{
+    for (const char *name : m_roles.answerInputs)
+        control<QWidget>(name)->setEnabled(enabled);
+}
+
+void DrillWindow::writeScoreLabel()
+{
+    m_scoreLabel->setText(QStringLiteral("Score: ") + QString::number(mGlobals.iScore));
+}
+
+void DrillWindow::writeQuestionsLabel(std::int32_t count)
+{
+    m_questionsLabel->setText(QStringLiteral("Questions Remaining: ") + QString::number(count));
+}

@@ -1,0 +1,220 @@
+#pragma once
+
+#include "report/reportdatagram.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QLockFile>
+#include <QString>
+
+#include <memory>
+
+// Why a batch could not be written into the reports file, or why the file
+// cannot be written now. Each may pass, or be put right by the teacher;
+// then the same batch is added again.
+enum class StoreFault {
+    None,
+    DiskFull, // the disk that holds the file has no space left
+    ReadOnly, // the file, its folder or its disk may not be written by this user
+    Busy,     // another program keeps the file locked, or a board is starting with it
+    Other,
+};
+
+struct AddResult
+{
+    int added = 0; // how many were new; 0 when the batch failed
+    StoreFault fault = StoreFault::None;
+    QString error; // the database's own words, for a log
+    bool ok() const { return fault == StoreFault::None; }
+};
+
+// What the board shows while reports cannot be written into `path`: the
+// cause, how many are waiting, what to do, and that nothing is lost yet.
+// "1,000" is grouped as the user's language groups it (English when none
+// is set).
+QString waitingText(StoreFault fault, const QString &path, qint64 waiting);
+
+// A count as the board's messages write it: "1,000", grouped as the user's
+// language groups numbers (English when none is set).
+QString groupedCount(qint64 number);
+
+// The class board's reports, kept in an SQLite database through Qt SQL, so
+// everything received is there again after a restart.
+//
+// - Reports are added in batches, each in one transaction that is kept whole
+//   or not at all: a batch that fails (a full disk, a file made read-only)
+//   says why and leaves nothing of it behind, so the caller keeps it and
+//   adds the same batch again later without making duplicates.
+// - The same report text from the same computer within kDuplicateWindowMs is
+//   kept once: a datagram heard twice (two program IDs on one group, a
+//   network that repeats) is one round. The check looks up a hash of the
+//   computer and the text, so its cost does not grow with a flood of
+//   reports from one computer.
+// - The file records the version of its tables; opening brings an older
+//   file up to date in one transaction, and shows a file that a newer board
+//   made without changing it.
+// - The database is opened for this board alone: a lock file beside it says
+//   which board holds it. A file another running board holds is left alone
+//   and this run keeps its reports in memory. A lock left behind by a board
+//   that ended (even an empty one, from a power cut) is taken over.
+// - When the file cannot be written now but may be later (a full disk, a
+//   read-only file, folder or disk, a lock this user may not read), open()
+//   says so, shows what the file holds if it can be read, and is called
+//   again until it keeps the file; nothing is written meanwhile.
+// - A damaged file is moved aside unchanged and every report that can still
+//   be read from it is carried into a new file; a file that is not a class
+//   board database is moved aside too. problem() says what happened, for the
+//   teacher to read.
+// - Long reads (the whole class's summary) can run on a thread of their own:
+//   a reader opened from source() is a second connection to the same
+//   reports, as a Qt SQL connection serves only the thread that made it.
+//   The write-ahead log lets it read while the board goes on adding.
+class ReportStore
+{
+public:
+    static constexpr qint64 kDuplicateWindowMs = 10'000;
+
+    struct Incoming
+    {
+        ScoreReport report;
+        QString computer;
+        QString programId;
+        QDateTime received;
+    };
+
+    struct Stored
+    {
+        qint64 id = 0;
+        QDateTime received;
+        QString computer;
+        QString programId;
+        QString name;
+        QString version;
+        int score = 0;
+        int outOf = 0;
+        QString drill;
+        QString date;
+        QString time;
+    };
+
+    // Every field optional: an empty text or an invalid date matches all.
+    // pupil and drill match whole names.
+    struct Filter
+    {
+        QString pupil;
+        QString drill;
+        QDate from; // received on or after this day (local time)
+        QDate to;   // received on or before this day
+    };
+
+    // One pupil's rounds of one drill over the filter's days.
+    struct PupilDrill
+    {
+        QString name;
+        QString drill;
+        int rounds = 0;
+        int perfectRounds = 0;
+        int bestScore = 0;
+        int lastScore = 0;
+        int lastOutOf = 0;
+        // Share of questions right, 0 to 1, in the first and the second half
+        // of the pupil's rounds of the drill: the trend over the term.
+        double earlierShare = 0;
+        double laterShare = 0;
+    };
+
+    // The columns the reports can be listed by.
+    enum class Column { Received, Computer, Pupil, Drill, Score };
+    struct Order
+    {
+        Column column = Column::Received;
+        bool ascending = false;
+    };
+
+    // Where a reader finds the same reports.
+    struct Source
+    {
+        QString databaseName;
+        QString connectOptions;
+        bool sharedMemory = false;
+        // Why a writer opened from here adds nothing: the store's fault()
+        // when it was Waiting or ReadOnlyNewer.
+        StoreFault fault = StoreFault::None;
+    };
+
+    enum class Opened {
+        Kept,          // the file is in use and keeps everything
+        KeptAfresh,    // a damaged file was moved aside and a new one started with what could be read
+        Waiting,       // the file cannot be written now (fault()); what it holds is shown if it can be
+                       // read, add() writes nothing, and open() is to be called again later
+        ReadOnlyNewer, // a newer board made the file: it is shown, never written, and add() keeps nothing
+        NotKept,       // another running board holds the file, or it cannot be used at all: this run
+                       // keeps reports in memory only
+    };
+
+    explicit ReportStore(const QString &connectionName = QStringLiteral("reports"));
+    ~ReportStore();
+    ReportStore(const ReportStore &) = delete;
+    ReportStore &operator=(const ReportStore &) = delete;
+
+    // The file in the user's data folder that the board uses.
+    static QString defaultPath();
+
+    Opened open(const QString &path);
+    // Opens a second connection to the reports of an open store, for use on
+    // the calling thread: one that only reads, or the one that adds while
+    // the store's own connection reads. False if it cannot be opened. A
+    // writer opened from a store that is Waiting or ReadOnlyNewer takes the
+    // store's fault(): its add() writes nothing and returns that fault.
+    bool openReader(const Source &source);
+    bool openWriter(const Source &source);
+    Source source() const;
+    void close();
+    bool isKeeping() const { return m_keeping; }
+    QString problem() const { return m_problem; }
+    QString setAsidePath() const { return m_setAside; }
+    // Why the file cannot be written now: set after Waiting, and ReadOnly
+    // after ReadOnlyNewer; None otherwise.
+    StoreFault fault() const { return m_fault; }
+
+    // Adds the batch in one transaction: all of it, leaving out reports
+    // already kept, or (on a fault) none of it. While the store is Waiting
+    // or ReadOnlyNewer it writes nothing and returns fault().
+    AddResult add(const QList<Incoming> &reports);
+
+    qint64 count(const Filter &filter = {}) const;
+    // The newest reports that match, newest first, at most `limit`.
+    QList<Stored> newest(const Filter &filter, int limit) const;
+    // The first `limit` of all the reports that match, in the given order;
+    // equal values in that column are ordered by when they arrived, in the
+    // same direction. The first `skip` of them are left out: the next page
+    // of a table that is scrolled on.
+    QList<Stored> listed(const Filter &filter, Order order, int limit, qint64 skip = 0) const;
+    QStringList pupils() const;
+    QStringList drills() const;
+    QList<PupilDrill> pupilSummary(const Filter &filter) const;
+
+private:
+    struct Attempt;
+    struct LockAttempt;
+    struct Salvage;
+    Attempt tryOpen(const Source &source);
+    LockAttempt takeLock(const QString &path);
+    void closeConnection();
+    bool setAside(const QString &path);
+    Salvage salvage(const QString &from);
+    void openInMemory();
+    bool openView(const QString &path);
+    Opened waitFor(StoreFault fault, const QString &problem);
+    bool openAnother(const Source &source, bool writing);
+
+    QString m_connection;
+    QString m_path;
+    Source m_source;
+    std::unique_ptr<QLockFile> m_lock;
+    QString m_problem;
+    QString m_setAside;
+    StoreFault m_fault = StoreFault::None;
+    bool m_keeping = false;
+};

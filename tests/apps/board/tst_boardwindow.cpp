@@ -1,0 +1,614 @@
+// The class board as a teacher uses it: reports sent to the classroom's
+// group appear in the live table, newest first, and are there again after a
+// restart; what cannot be heard is said; names are plain text; the filters,
+// the pupil view, the CSV export and the printed summary show what was
+// received; a click on a column's title sorts every kept report; the class
+// summary is read off the window's thread and printed when ready. Runs in the
+// private network namespace of ctest's wrapper.
+
+#include "board/boardwindow.h"
+#include "privatenetwork.h"
+
+#include "loopbackpeer.h"
+#include "services/printing.h"
+#include "print/qtprintservice.h"
+#include "rawgroupreceiver.h"
+#include "skipping.h"
+#include "wireformat.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QScrollBar>
+#include <QComboBox>
+#include <QAction>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPrinter>
+#include <QProcess>
+#include <QSettings>
+#include <QTabWidget>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString kClass4BGroup = QStringLiteral("226.19.88.76");
+const QString kClass5CGroup = QStringLiteral("226.19.120.140");
+
+// A report's text as Tillwise writes it; reportDatagram() puts it on the wire.
+QString reportOf(const QString &name, int score, const QString &practice = QStringLiteral("adding coins"), int minute = 0)
+{
+    return name + QStringLiteral(",Tillwise 2.2,You scored ") + QString::number(score)
+           + QStringLiteral(" out of 10 while practicing ") + practice
+           + QStringLiteral("., 14 Dec 2026  09:%1:00").arg(minute, 2, 10, QLatin1Char('0'));
+}
+
+// Ann's four rounds of adding coins, scored 4, 6, 10 and 10, a minute apart
+// (two rounds of 10 in a row are two rounds: their date stamps differ); false
+// as soon as one is not sent whole.
+bool sendAnnsAddingRounds(LoopbackPeer &ann)
+{
+    int minute = 0;
+    for (const int score : {4, 6, 10, 10}) {
+        if (!ann.send(kClass4BGroup,
+                      reportDatagram(reportOf(QStringLiteral("Ann"), score, QStringLiteral("adding coins"), ++minute))))
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+// Records the page instead of printing it.
+class RecordedPage : public PageSurface
+{
+public:
+    explicit RecordedPage(QStringList &texts)
+        : m_texts(texts)
+    {
+    }
+    void drawPicture(QPointF, const QImage &) override {}
+    void setTextStyle(const QString &, int, const QColor &) override {}
+    void drawText(QPointF, const QString &text) override { m_texts.append(text); }
+
+private:
+    QStringList &m_texts;
+};
+
+class RecordingPrinter : public PrintService
+{
+public:
+    std::unique_ptr<PageSurface> openPrintDialog() override
+    {
+        ++dialogs;
+        return std::make_unique<RecordedPage>(texts);
+    }
+    int dialogs = 0;
+    QStringList texts;
+};
+
+// Prints to a PDF file, as the print dialog's printer would on paper.
+class PdfPrinter : public PrintService
+{
+public:
+    explicit PdfPrinter(const QString &path)
+        : m_path(path)
+    {
+    }
+    std::unique_ptr<PageSurface> openPrintDialog() override
+    {
+        ++dialogs;
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(m_path);
+        printer->setPageSize(QPageSize(QPageSize::Letter));
+        return printerPage(std::move(printer));
+    }
+    int dialogs = 0;
+
+private:
+    QString m_path;
+};
+
+// The lines of text on a PDF's pages, each with its spaces evened out.
+QStringList linesOf(const QString &pdf)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!tool.waitForFinished(30000))
+        return {};
+    QStringList lines;
+    for (const QString &line : QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        if (!line.simplified().isEmpty())
+            lines.append(line.simplified());
+    }
+    return lines;
+}
+
+ReportStore::Incoming received(const QString &name, int score, const QString &practice, const QString &computer,
+                               const QDateTime &at)
+{
+    const DatagramVerdict verdict = ReportDatagram::read(reportDatagram(reportOf(name, score, practice)));
+    if (!verdict.report)
+        qFatal("the test's report does not read");
+    return {*verdict.report, computer, QStringLiteral("CLASS4B"), at};
+}
+
+void clickHeader(QTableView *table, int section)
+{
+    QHeaderView *header = table->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                             header->height() / 2));
+}
+
+QStringList column(const QTableView *table, int column)
+{
+    QStringList texts;
+    for (int row = 0; row < table->model()->rowCount(); ++row)
+        texts.append(table->model()->index(row, column).data().toString());
+    return texts;
+}
+
+// The seven cells of a printed summary's line, from the pupil's name on.
+QStringList cellsFrom(const QStringList &texts, const QString &pupil)
+{
+    const qsizetype at = texts.indexOf(pupil);
+    return at < 0 ? QStringList() : texts.mid(at, 7);
+}
+
+QStringList csvFields(const QString &line)
+{
+    QStringList fields;
+    QString field;
+    bool inQuotes = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar ch = line[i];
+        if (inQuotes && ch == QLatin1Char('"') && i + 1 < line.size() && line[i + 1] == QLatin1Char('"')) {
+            field += ch;
+            ++i;
+        } else if (ch == QLatin1Char('"')) {
+            inQuotes = !inQuotes;
+        } else if (ch == QLatin1Char(',') && !inQuotes) {
+            fields.append(field);
+            field.clear();
+        } else {
+            field += ch;
+        }
+    }
+    fields.append(field);
+    return fields;
+}
+
+} // namespace
+
+class BoardWindowTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_folder;
+    QString databasePath() const { return m_folder.filePath(QStringLiteral("reports.sqlite")); }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QCoreApplication::setOrganizationName(QStringLiteral("TillwiseTest"));
+        QCoreApplication::setApplicationName(QStringLiteral("tst_boardwindow"));
+    }
+
+    void init()
+    {
+        TILLWISE_REQUIRE_PRIVATE_NETWORK();
+        QSettings().clear();
+        QFile::remove(databasePath());
+    }
+
+    void reportsOfTheClassAppearNewestFirstAndStayAfterARestart()
+    {
+        RecordingPrinter printer;
+        {
+            BoardWindow board(databasePath(), printer);
+            board.setProgramIds({QStringLiteral("CLASS4B")});
+            QVERIFY2(board.statusText().startsWith(QStringLiteral("Listening for CLASS4B (226.19.88.76).")),
+                     qPrintable(board.statusText()));
+            LoopbackPeer ann(QStringLiteral("127.0.0.11"));
+            LoopbackPeer bo(QStringLiteral("127.0.0.12"));
+            QVERIFY(ann.send(kClass4BGroup, reportDatagram(reportOf(QStringLiteral("Ann"), 9))));
+            QTest::qWait(50);
+            QVERIFY(bo.send(kClass4BGroup, reportDatagram(reportOf(QStringLiteral("Bo"), 10, QStringLiteral("coin identification")))));
+            // Another class's report and a stray datagram never show.
+            QVERIFY(ann.send(kClass5CGroup, reportDatagram(reportOf(QStringLiteral("Zed"), 1))));
+            QVERIFY(ann.send(kClass4BGroup, QByteArray("abc")));
+            const auto *table = board.findChild<QTableView *>(QStringLiteral("tableReports"));
+            QVERIFY(table);
+            QTRY_COMPARE(column(table, 2), (QStringList{"Bo", "Ann"}));
+            QCOMPARE(column(table, 1), (QStringList{"127.0.0.12", "127.0.0.11"}));
+            QCOMPARE(column(table, 3), (QStringList{"Identify Coins (all)", "Add Money (more than a dollar)"}));
+            QCOMPARE(column(table, 4), (QStringList{"10 of 10", "9 of 10"}));
+        }
+        BoardWindow restarted(databasePath(), printer);
+        QCOMPARE(restarted.programIds(), QStringList{QStringLiteral("CLASS4B")});
+        const auto *table = restarted.findChild<QTableView *>(QStringLiteral("tableReports"));
+        QTRY_COMPARE(column(table, 2), (QStringList{"Bo", "Ann"}));
+    }
+
+    void aReportHeardTwiceShowsOnce()
+    {
+        RecordingPrinter printer;
+        BoardWindow board(databasePath(), printer);
+        // Two program IDs of one classroom would each hear the report.
+        board.setProgramIds({QStringLiteral("CLASS4B"), QStringLiteral("226.19.88.76")});
+        LoopbackPeer ann(QStringLiteral("127.0.0.11"));
+        QVERIFY(ann.send(kClass4BGroup, reportDatagram(reportOf(QStringLiteral("Ann"), 9))));
+        QVERIFY(ann.send(kClass4BGroup, reportDatagram(reportOf(QStringLiteral("Ann"), 9))));
+        QVERIFY(ann.send(kClass4BGroup, reportDatagram(reportOf(QStringLiteral("Ann"), 8))));
+        const auto *table = board.findChild<QTableView *>(QStringLiteral("tableReports"));
+        QTRY_COMPARE(column(table, 4).size(), 2);
+        QTest::qWait(400);
+        board.storeQueued();
+        QCOMPARE(column(table, 4), (QStringList{"8 of 10", "9 of 10"}));
+    }
+
+    void whatCannotBeHeardIsSaidPlainly()
+    {
+        RawGroupReceiver blocker(kClass4BGroup, 5563, RawGroupReceiver::BindTo::Any, false);
+        QVERIFY2(blocker.isReady(), qPrintable(blocker.errorText()));
+        RecordingPrinter printer;
+        BoardWindow board(databasePath(), printer);
+        QVERIFY(board.statusText().startsWith(QStringLiteral("No program ID yet")));
+        board.setProgramIds({QStringLiteral("CLASS4B")});
+        QVERIFY2(board.statusText().startsWith(QStringLiteral("Not listening for CLASS4B: cannot listen on port 5563: ")),
+                 qPrintable(board.statusText()));
+        QCOMPARE(board.findChild<QLabel *>(QStringLiteral("labelStatus"))->text(), board.statusText());
+    }
+
+    // A pupil's name is whatever was typed: never markup, never hidden
+    // characters.
+    void namesAreShownAsPlainText_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::addRow("markup") << "<b>Ann</b><img src=x>" << "<b>Ann</b><img src=x>";
+        QTest::addRow("right-to-left override") << "Ann\u202Eeel" << "Ann?eel";
+        QTest::addRow("line break") << "Ann\nBo" << "Ann?Bo";
+    }
+
+    void namesAreShownAsPlainText()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        RecordingPrinter printer;
+        BoardWindow board(databasePath(), printer);
+        board.setProgramIds({QStringLiteral("CLASS4B")});
+        QVERIFY(LoopbackPeer().send(kClass4BGroup, reportDatagram(reportOf(name, 9))));
+        const auto *table = board.findChild<QTableView *>(QStringLiteral("tableReports"));
+        QTRY_COMPARE(column(table, 2), QStringList{shown});
+        const auto *pupils = board.findChild<QComboBox *>(QStringLiteral("comboPupil"));
+        QCOMPARE(pupils->itemText(1), shown);
+    }
+
+    void filtersThePupilViewTheCsvAndTheSummaryShowTheSelection()
+    {
+        RecordingPrinter printer;
+        BoardWindow board(databasePath(), printer);
+        board.setProgramIds({QStringLiteral("CLASS4B")});
+        LoopbackPeer ann(QStringLiteral("127.0.0.11"));
+        LoopbackPeer bo(QStringLiteral("127.0.0.12"));
+        QVERIFY(sendAnnsAddingRounds(ann));
+        QVERIFY(ann.send(kClass4BGroup, reportDatagram(reportOf(QStringLiteral("Ann"), 5, QStringLiteral("subtracting coins")))));
+        QVERIFY(bo.send(kClass4BGroup, reportDatagram(reportOf(QStringLiteral("=Bo"), 7))));
+        const auto *table = board.findChild<QTableView *>(QStringLiteral("tableReports"));
+        QTRY_COMPARE(column(table, 2).size(), 6);
+
+        auto *pupil = board.findChild<QComboBox *>(QStringLiteral("comboPupil"));
+        pupil->setCurrentIndex(pupil->findText(QStringLiteral("Ann")));
+        QCOMPARE(column(table, 2), QStringList(5, QStringLiteral("Ann")));
+        auto *drill = board.findChild<QComboBox *>(QStringLiteral("comboDrill"));
+        drill->setCurrentIndex(drill->findText(QStringLiteral("Subtract Money (more than a dollar)")));
+        QCOMPARE(column(table, 4), QStringList{QStringLiteral("5 of 10")});
+        drill->setCurrentIndex(0);
+        auto *days = board.findChild<QCheckBox *>(QStringLiteral("checkDays"));
+        days->setChecked(true); // today only, by default
+        QCOMPARE(column(table, 2).size(), 5);
+
+        // The pupil view: Ann's Add Money rounds 4, 6, 10, 10, as the
+        // Pupils tab shows them once the teacher opens it.
+        board.findChild<QTabWidget *>(QStringLiteral("tabsBoard"))->setCurrentIndex(1);
+        auto *pupilView = board.findChild<QComboBox *>(QStringLiteral("comboPupilView"));
+        pupilView->setCurrentIndex(pupilView->findText(QStringLiteral("Ann")));
+        const auto *perPupil = board.findChild<QTableView *>(QStringLiteral("tablePupil"));
+        QCOMPARE(column(perPupil, 0), (QStringList{"Add Money (more than a dollar)", "Subtract Money (more than a dollar)"}));
+        QCOMPARE(column(perPupil, 1), (QStringList{"4", "1"}));
+        QCOMPARE(column(perPupil, 2), (QStringList{"2", "0"}));
+        QCOMPARE(column(perPupil, 3), (QStringList{"10", "5"}));
+        QCOMPARE(column(perPupil, 4), (QStringList{"10 of 10", "5 of 10"}));
+        QCOMPARE(column(perPupil, 5), (QStringList{"50% to 100% (up)", "50% to 50% (steady)"}));
+
+        // The CSV holds the selection (Ann, today), column by column.
+        const QString csvPath = m_folder.filePath(QStringLiteral("ann.csv"));
+        QVERIFY(board.exportCsv(csvPath));
+        QFile csv(csvPath);
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(csv.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 6);
+        QCOMPARE(lines[0], QStringLiteral("received,computer,name,program version,score,out of,drill,date,time"));
+        const QStringList newest = csvFields(lines[1]);
+        QCOMPARE(newest.mid(1), (QStringList{"127.0.0.11", "Ann", "2.2", "5", "10", "Subtract Money (more than a dollar)",
+                                             "14 Dec 2026", "09:00:00"}));
+        QCOMPARE(csvFields(lines[5])[4], QStringLiteral("4"));
+        QCOMPARE(csvFields(lines[5])[8], QStringLiteral("09:01:00"));
+
+        // The printed summary: every pupil of the selected days, through the
+        // print service; a formula name is just text on paper.
+        pupil->setCurrentIndex(0);
+        board.printSummary();
+        QTRY_COMPARE(printer.dialogs, 1);
+        QVERIFY(printer.texts.contains(QStringLiteral("Class summary")));
+        QCOMPARE(cellsFrom(printer.texts, QStringLiteral("Ann")),
+                 (QStringList{"Ann", "Add Money (more than a dollar)", "4", "2", "10", "10 of 10", "50% to 100% (up)"}));
+        QCOMPARE(cellsFrom(printer.texts, QStringLiteral("=Bo")),
+                 (QStringList{"=Bo", "Add Money (more than a dollar)", "1", "0", "7", "7 of 10", "70% to 70% (steady)"}));
+    }
+
+    // The table shows at most the first 1,000 reports, but a click on a
+    // column's title sorts every report kept: the pupils who sort first
+    // here played long ago, behind 1,200 newer rounds of Kim's.
+    void clickingAColumnSortsEveryKeptReport_data()
+    {
+        QTest::addColumn<int>("section");
+        QTest::addColumn<int>("clicks");
+        QTest::addColumn<QString>("firstPupil");
+        QTest::addColumn<QString>("firstCell");
+        QTest::addRow("received, oldest first") << 0 << 1 << "Aaron" << "2026-12-01 08:00:00";
+        QTest::addRow("computer, from the lowest") << 1 << 1 << "Aaron" << "10.0.0.1";
+        QTest::addRow("computer, from the highest") << 1 << 2 << "Zoe" << "10.0.9.99";
+        QTest::addRow("pupil, from A") << 2 << 1 << "Aaron" << "Aaron";
+        QTest::addRow("pupil, from Z") << 2 << 2 << "Zoe" << "Zoe";
+        QTest::addRow("drill, from A") << 3 << 1 << "Aaron" << "Add Money (more than a dollar)";
+        QTest::addRow("drill, from Z") << 3 << 2 << "Zoe" << "Subtract Money (more than a dollar)";
+        QTest::addRow("score, lowest first") << 4 << 1 << "Aaron" << "1 of 10";
+        QTest::addRow("score, highest first") << 4 << 2 << "Zoe" << "10 of 10";
+    }
+
+    void clickingAColumnSortsEveryKeptReport()
+    {
+        QFETCH(int, section);
+        QFETCH(int, clicks);
+        QFETCH(QString, firstPupil);
+        QFETCH(QString, firstCell);
+        {
+            ReportStore store(QStringLiteral("filling"));
+            QCOMPARE(store.open(databasePath()), ReportStore::Opened::Kept);
+            const QDateTime start(QDate(2026, 12, 1), QTime(8, 0));
+            QList<ReportStore::Incoming> reports{
+                received(QStringLiteral("Aaron"), 1, QStringLiteral("adding coins"), QStringLiteral("10.0.0.1"), start),
+                received(QStringLiteral("Zoe"), 10, QStringLiteral("subtracting coins"), QStringLiteral("10.0.9.99"),
+                         start.addSecs(60))};
+            for (int i = 0; i < 1200; ++i) {
+                reports.append(received(QStringLiteral("Kim"), 2 + i % 8, QStringLiteral("coin identification"),
+                                        QStringLiteral("10.0.5.5"), start.addSecs(120 + 60 * i)));
+            }
+            QCOMPARE(store.add(reports).added, 1202);
+        }
+        RecordingPrinter printer;
+        BoardWindow board(databasePath(), printer);
+        board.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&board));
+        auto *table = board.findChild<QTableView *>(QStringLiteral("tableReports"));
+        const auto *shown = board.findChild<QLabel *>(QStringLiteral("labelShown"));
+        QTRY_COMPARE(table->model()->rowCount(), 1000);
+        const QStringList newestPupils = column(table, 2);
+        QCOMPARE(QSet<QString>(newestPupils.cbegin(), newestPupils.cend()), QSet<QString>{QStringLiteral("Kim")});
+        QCOMPARE(shown->text(), QStringLiteral("Showing the newest 1000 of 1202 reports; scroll down for more."));
+
+        for (int click = 0; click < clicks; ++click)
+            clickHeader(table, section);
+        QCOMPARE(table->model()->rowCount(), 1000);
+        QCOMPARE(column(table, 2).first(), firstPupil);
+        QCOMPARE(column(table, section).first(), firstCell);
+        QCOMPARE(shown->text(), QStringLiteral("Showing the first 1000 of 1202 reports in this order; scroll down for more."));
+    }
+
+    // The summary of a big class takes a while to read: the window hands it
+    // to a thread and opens the print dialog when it is ready. Printed to a
+    // PDF, the page holds every pupil's line; from the board's file, and from
+    // its memory when another board holds the file.
+    void theClassSummaryIsReadAsideAndPrintedWhenReady_data()
+    {
+        QTest::addColumn<bool>("fileHeldByAnotherBoard");
+        QTest::addRow("kept in the file") << false;
+        QTest::addRow("kept in memory") << true;
+    }
+
+    void theClassSummaryIsReadAsideAndPrintedWhenReady()
+    {
+        QFETCH(bool, fileHeldByAnotherBoard);
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            TILLWISE_SKIP_OR_FAIL_UNDER_CI("pdftotext (poppler-utils) is not installed");
+        ReportStore otherBoard(QStringLiteral("otherBoard"));
+        if (fileHeldByAnotherBoard)
+            QCOMPARE(otherBoard.open(databasePath()), ReportStore::Opened::Kept);
+        const QString pdf = m_folder.filePath(QStringLiteral("summary.pdf"));
+        QFile::remove(pdf);
+        PdfPrinter printer(pdf);
+        BoardWindow board(databasePath(), printer);
+        board.setProgramIds({QStringLiteral("CLASS4B")});
+        LoopbackPeer ann(QStringLiteral("127.0.0.11"));
+        LoopbackPeer bo(QStringLiteral("127.0.0.12"));
+        QVERIFY(sendAnnsAddingRounds(ann));
+        QVERIFY(bo.send(kClass4BGroup, reportDatagram(reportOf(QStringLiteral("Bo"), 7, QStringLiteral("coin identification")))));
+        const auto *table = board.findChild<QTableView *>(QStringLiteral("tableReports"));
+        QTRY_COMPARE(column(table, 2).size(), 5);
+
+        QSignalSpy printed(&board, &BoardWindow::summaryPrinted);
+        auto *print = board.findChild<QAction *>(QStringLiteral("actionPrintSummary"));
+        print->trigger();
+        // Nothing is printed before the summary has been read, and the
+        // teacher cannot ask twice meanwhile.
+        QCOMPARE(printer.dialogs, 0);
+        QVERIFY(!print->isEnabled());
+        QVERIFY(printed.wait(30000));
+        QCOMPARE(printer.dialogs, 1);
+        QVERIFY(print->isEnabled());
+
+        const QStringList lines = linesOf(pdf);
+        QVERIFY2(lines.size() == 5, qPrintable(lines.join(QLatin1Char('\n'))));
+        QCOMPARE(lines[0], QStringLiteral("Class summary Page 1 of 1"));
+        QCOMPARE(lines[1], QStringLiteral("Printed %1, class CLASS4B").arg(QDate::currentDate().toString(Qt::ISODate)));
+        QCOMPARE(lines[2], QStringLiteral("Pupil Drill Rounds Perfect Best Last Trend"));
+        QCOMPARE(lines[3], QStringLiteral("Ann Add Money (more than a dollar) 4 2 10 10 of 10 50% to 100% (up)"));
+        QCOMPARE(lines[4], QStringLiteral("Bo Identify Coins (all) 1 0 7 7 of 10 70% to 70% (steady)"));
+    }
+    // The table holds what has been scrolled to, and scrolling on reaches
+    // every kept report, down to the oldest.
+    void everyKeptReportCanBeScrolledTo()
+    {
+        {
+            ReportStore store(QStringLiteral("filling"));
+            QCOMPARE(store.open(databasePath()), ReportStore::Opened::Kept);
+            const QDateTime start(QDate(2026, 12, 1), QTime(8, 0));
+            QList<ReportStore::Incoming> reports;
+            for (int i = 0; i < 2500; ++i) {
+                reports.append(received(i == 0 ? QStringLiteral("Oldest") : QStringLiteral("Kim"), 1 + i % 10,
+                                        QStringLiteral("coin identification"), QStringLiteral("10.0.5.5"),
+                                        start.addSecs(60 * i)));
+            }
+            QCOMPARE(store.add(reports).added, 2500);
+        }
+        RecordingPrinter printer;
+        BoardWindow board(databasePath(), printer);
+        board.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&board));
+        auto *table = board.findChild<QTableView *>(QStringLiteral("tableReports"));
+        QTRY_VERIFY(table->model()->rowCount() > 0);
+        QVERIFY(table->model()->rowCount() < 2500);
+        for (int turn = 0; turn < 50 && table->model()->rowCount() < 2500; ++turn) {
+            table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(table->model()->rowCount(), 2500);
+        QCOMPARE(column(table, 2).last(), QStringLiteral("Oldest"));
+        QCOMPARE(board.findChild<QLabel *>(QStringLiteral("labelShown"))->text(), QStringLiteral("2500 reports."));
+    }
+
+    // Checking a large file takes seconds: the board is listening before it
+    // starts, says that it checks, and keeps what arrived meanwhile.
+    void reportsThatArriveWhileTheFileIsCheckedAreKept()
+    {
+        {
+            ReportStore store(QStringLiteral("filling"));
+            QCOMPARE(store.open(databasePath()), ReportStore::Opened::Kept);
+            QCOMPARE(store.add({received(QStringLiteral("Earlier"), 3, QStringLiteral("adding coins"),
+                                         QStringLiteral("10.0.0.3"), QDateTime::currentDateTime().addDays(-1))})
+                         .added,
+                     1);
+        }
+        QSettings().setValue(QStringLiteral("programIds"), QStringList{QStringLiteral("CLASS4B")});
+        RecordingPrinter printer;
+        BoardWindow board(databasePath(), printer);
+        // Nothing has run the event loop yet, so the writer's answer about
+        // the file cannot have come in: this is the board mid-check.
+        const QString status = board.statusText();
+        QVERIFY2(status.startsWith(QStringLiteral("Listening for CLASS4B (226.19.88.76).")), qPrintable(status));
+        QVERIFY2(status.contains(QStringLiteral("Checking the reports file")), qPrintable(status));
+        LoopbackPeer ann(QStringLiteral("127.0.0.11"));
+        for (int minute = 1; minute <= 20; ++minute)
+            QVERIFY(ann.send(kClass4BGroup, reportDatagram(reportOf(QStringLiteral("Ann"), minute % 11,
+                                                                     QStringLiteral("adding coins"), minute))));
+        const auto *table = board.findChild<QTableView *>(QStringLiteral("tableReports"));
+        QTRY_COMPARE(table->model()->rowCount(), 21);
+        QVERIFY2(!board.statusText().contains(QStringLiteral("Checking")), qPrintable(board.statusText()));
+        QVERIFY2(board.statusText().contains(QStringLiteral("Last report at ")), qPrintable(board.statusText()));
+        QVERIFY2(board.statusText().contains(QStringLiteral(" from 127.0.0.11.")), qPrintable(board.statusText()));
+    }
+
+    // The window is laid out, not placed: at any size a teacher gives it
+    // and with a large font, every label, box and button shows its whole
+    // text, and the status area grows to hold all it says.
+    void everyTextShowsWholeAtAnySizeAndFont_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("pointSize");
+        QTest::addRow("1024x768, usual font") << QSize(1024, 768) << 10;
+        QTest::addRow("1024x768, large font") << QSize(1024, 768) << 15;
+        QTest::addRow("1920x1080, usual font") << QSize(1920, 1080) << 10;
+        QTest::addRow("800x600, usual font") << QSize(800, 600) << 9;
+    }
+
+    void everyTextShowsWholeAtAnySizeAndFont()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, pointSize);
+        const QFont before = QApplication::font();
+        QFont font = before;
+        font.setPointSize(pointSize);
+        QApplication::setFont(font);
+        const auto restore = qScopeGuard([&before] { QApplication::setFont(before); });
+
+        // Three program IDs, one of which cannot be heard, make a status of
+        // several long lines.
+        RawGroupReceiver blocker(kClass5CGroup, 5563, RawGroupReceiver::BindTo::Any, false);
+        QVERIFY2(blocker.isReady(), qPrintable(blocker.errorText()));
+        RecordingPrinter printer;
+        BoardWindow board(databasePath(), printer);
+        board.setProgramIds({QStringLiteral("CLASS4B"), QStringLiteral("CLASS5C"), QStringLiteral("CLASS6D")});
+        board.resize(size);
+        board.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&board));
+        QTRY_VERIFY(!board.statusText().contains(QStringLiteral("Checking")));
+        QTest::qWait(300);
+
+        const auto *status = board.findChild<QLabel *>(QStringLiteral("labelStatus"));
+        QCOMPARE(status->text(), board.statusText());
+        QVERIFY2(status->text().count(QLatin1Char('\n')) >= 1, qPrintable(status->text()));
+        QVERIFY2(status->height() >= status->heightForWidth(status->width()),
+                 qPrintable(QStringLiteral("status %1 high, needs %2")
+                                .arg(status->height())
+                                .arg(status->heightForWidth(status->width()))));
+        for (const QWidget *widget : board.findChildren<QWidget *>()) {
+            if (!widget->isVisible() || widget == status || widget->objectName().isEmpty())
+                continue;
+            if (!qobject_cast<const QLabel *>(widget) && !qobject_cast<const QCheckBox *>(widget)
+                && !qobject_cast<const QDateEdit *>(widget))
+                continue;
+            const QSize needs = widget->minimumSizeHint();
+            QVERIFY2(widget->width() >= needs.width() && widget->height() >= needs.height(),
+                     qPrintable(QStringLiteral("%1 is %2x%3, needs %4x%5")
+                                    .arg(widget->objectName())
+                                    .arg(widget->width())
+                                    .arg(widget->height())
+                                    .arg(needs.width())
+                                    .arg(needs.height())));
+        }
+        const auto *table = board.findChild<QTableView *>(QStringLiteral("tableReports"));
+        QVERIFY2(table->height() >= 4 * table->fontMetrics().height(), "the table has room for rows");
+    }
+    // What the system drops before the board can read it (the board busy, a
+    // flood larger than its socket's buffer) is counted and said, not lost
+    // unseen.
+    void whatTheSystemDropsInAFloodIsShown()
+    {
+        RecordingPrinter printer;
+        BoardWindow board(databasePath(), printer);
+        board.setProgramIds({QStringLiteral("CLASS4B")});
+        QTRY_VERIFY(!board.statusText().contains(QStringLiteral("Checking")));
+        QVERIFY(!board.statusText().contains(QStringLiteral("were lost")));
+        // Sent without the board reading in between: far more than its
+        // buffer holds.
+        LoopbackPeer flood(QStringLiteral("127.0.0.66"));
+        for (int i = 0; i < 50'000; ++i)
+            QVERIFY(flood.send(kClass4BGroup, QByteArray("not a report")));
+        QTRY_VERIFY2_WITH_TIMEOUT(board.statusText().contains(QStringLiteral("reports were lost by this computer before "
+                                                                             "the board could read them")),
+                                  qPrintable(board.statusText()), 10000);
+        QTRY_COMPARE(board.findChild<QLabel *>(QStringLiteral("labelStatus"))->text(), board.statusText());
+    }
+};
+
+QTEST_MAIN(BoardWindowTest)
+#include "tst_boardwindow.moc"
