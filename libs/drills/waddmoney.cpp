@@ -1,5 +1,6 @@
 #include "drills/waddmoney.h"
 
+#include "drills/amounttext.h"
 #include "drills/moneyentry.h"
 #include "catalogue/exercisecatalogue.h"
 
@@ -27,7 +28,7 @@ constexpr ControlSpec kControls[] = {
     {.name = "StaticText3", .kind = ControlKind::StaticText, .left = 497, .top = 14, .width = 450, .height = 20,
      .text = "Questions Remaining:", .align = TextAlign::Centre, .appearanceOffset = 6},
     {.name = "StaticText1", .kind = ControlKind::StaticText, .left = 325, .top = 406, .width = 430, .height = 42,
-     .text = "The correct answer was", .visible = false, .align = TextAlign::Centre, .colour = Colours::kAnswerRed, .multiLine = true,
+     .text = kCorrectAnswerWas, .visible = false, .align = TextAlign::Centre, .colour = Colours::kAnswerRed, .multiLine = true,
      .appearanceOffset = 6},
     {.name = "PushButton1", .kind = ControlKind::PushButton, .left = 247, .top = 409, .width = 69, .height = 35, .text = "Enter",
      .fontSize = 18, .appearanceOffset = 6},
@@ -41,7 +42,13 @@ constexpr const char *kReturnButtons[] = {"PushButton1", "PushButton2"};
 constexpr const char *kCanvases[] = {"CanvasCountCoins", "CanvasCountCoins2"};
 
 constexpr DrillDesign kDesign{
-    .frame = {WindowKind::AddMoney, "Tillwise - Add Money", 953, 455, false, QColor(0xad, 0xe2, 0xa8), kControls},
+    .frame = {.kind = WindowKind::AddMoney,
+              .title = "Tillwise - Add Money",
+              .width = 953,
+              .height = 455,
+              .closeBox = false,
+              .background = QColor(0xad, 0xe2, 0xa8),
+              .controls = kControls},
     .roles = {.scoreLabel = "StaticText2",
               .questionsLabel = "StaticText3",
               .answerInputs = kMoneyEntryControls,

@@ -1,5 +1,6 @@
 #include "drills/wcountallcoins.h"
 
+#include "drills/amounttext.h"
 #include "cards/carddeck.h"
 #include "drills/kindchoice.h"
 #include "drills/moneyentry.h"
@@ -31,7 +32,7 @@ constexpr ControlSpec kControls[] = {
     {.name = "PushButton1", .kind = ControlKind::PushButton, .left = 664, .top = 75, .width = 69, .height = 35, .text = "Enter",
      .fontSize = 18, .appearanceOffset = 6},
     {.name = "StaticText4", .kind = ControlKind::StaticText, .left = 465, .top = 120, .width = 275, .height = 48,
-     .text = "The correct answer was", .visible = false, .align = TextAlign::Centre, .colour = Colours::kAnswerRed, .fontSize = 18,
+     .text = kCorrectAnswerWas, .visible = false, .align = TextAlign::Centre, .colour = Colours::kAnswerRed, .fontSize = 18,
      .multiLine = true, .appearanceOffset = 6},
     {.name = "BevelButton10", .kind = ControlKind::BevelButton, .left = 470, .top = 174, .width = 266, .height = 32, .text = "OK",
      .visible = false, .enabled = false, .fontSize = 18, .appearanceOffset = 6},
@@ -46,7 +47,13 @@ constexpr const char *kReturnButtons[] = {"PushButton1"};
 constexpr const char *kCanvases[] = {"canvasCountCoins"};
 
 constexpr DrillDesign kDesign{
-    .frame = {WindowKind::CountAllCoins, "Tillwise - Count All Coins", 740, 397, false, QColor(0xac, 0xe2, 0xa7), kControls},
+    .frame = {.kind = WindowKind::CountAllCoins,
+              .title = "Tillwise - Count All Coins",
+              .width = 740,
+              .height = 397,
+              .closeBox = false,
+              .background = QColor(0xac, 0xe2, 0xa7),
+              .controls = kControls},
     .roles = {.scoreLabel = "StaticText2",
               .questionsLabel = "StaticText3",
               .answerInputs = kMoneyEntryControls,

@@ -1,5 +1,6 @@
 #include "drills/wcountcoins.h"
 
+#include "drills/amounttext.h"
 #include "drills/moneyentry.h"
 
 namespace {
@@ -25,7 +26,7 @@ constexpr ControlSpec kControls[] = {
     {.name = "StaticText3", .kind = ControlKind::StaticText, .left = 232, .top = 366, .width = 391, .height = 20,
      .text = "Questions Remaining: ", .fontSize = 18, .appearanceOffset = 6},
     {.name = "StaticText4", .kind = ControlKind::StaticText, .left = 467, .top = 118, .width = 275, .height = 48,
-     .text = "The correct answer was", .visible = false, .align = TextAlign::Centre, .colour = Colours::kAnswerRed, .fontSize = 18,
+     .text = kCorrectAnswerWas, .visible = false, .align = TextAlign::Centre, .colour = Colours::kAnswerRed, .fontSize = 18,
      .multiLine = true, .appearanceOffset = 6},
     {.name = "BevelButton10", .kind = ControlKind::BevelButton, .left = 471, .top = 172, .width = 266, .height = 32, .text = "OK",
      .visible = false, .enabled = false, .fontSize = 18, .appearanceOffset = 6},
@@ -43,7 +44,13 @@ constexpr const char *kReturnButtons[] = {"PushButton1", "PushButton2"};
 constexpr const char *kCanvases[] = {"canvasCountCoins"};
 
 constexpr DrillDesign kDesign{
-    .frame = {WindowKind::CountCoins, "Tillwise - Count Coins", 750, 393, false, QColor(0xac, 0xe2, 0xa7), kControls},
+    .frame = {.kind = WindowKind::CountCoins,
+              .title = "Tillwise - Count Coins",
+              .width = 750,
+              .height = 393,
+              .closeBox = false,
+              .background = QColor(0xac, 0xe2, 0xa7),
+              .controls = kControls},
     .roles = {.scoreLabel = "StaticText2",
               .questionsLabel = "StaticText3",
               .answerInputs = kMoneyEntryControls,

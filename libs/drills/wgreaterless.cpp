@@ -1,5 +1,7 @@
 #include "drills/wgreaterless.h"
 
+#include "drills/amounttext.h"
+
 #include <QPushButton>
 
 namespace {
@@ -19,7 +21,7 @@ constexpr ControlSpec kControls[] = {
     {.name = "StaticText3", .kind = ControlKind::StaticText, .left = 510, .top = 14, .width = 450, .height = 20,
      .text = "Questions Remaining:", .align = TextAlign::Centre, .appearanceOffset = 6},
     {.name = "StaticText1", .kind = ControlKind::StaticText, .left = 5, .top = 408, .width = 955, .height = 24,
-     .text = "The correct answer was", .visible = false, .align = TextAlign::Centre, .colour = Colours::kAnswerRed,
+     .text = kCorrectAnswerWas, .visible = false, .align = TextAlign::Centre, .colour = Colours::kAnswerRed,
      .appearanceOffset = 6},
     // Shown but disabled until the first continue step hides it like any
     // answer panel's OK.
@@ -34,8 +36,13 @@ constexpr const char *kReturnButtons[] = {"PushButton1"};
 constexpr const char *kCanvases[] = {"CanvasCountCoins", "CanvasCountCoins2"};
 
 constexpr DrillDesign kDesign{
-    .frame = {WindowKind::GreaterLess, "Tillwise - Greater Than, Less Than, or Equal", 965, 474, false,
-              QColor(0xad, 0xe2, 0xa8), kControls},
+    .frame = {.kind = WindowKind::GreaterLess,
+              .title = "Tillwise - Greater Than, Less Than, or Equal",
+              .width = 965,
+              .height = 474,
+              .closeBox = false,
+              .background = QColor(0xad, 0xe2, 0xa8),
+              .controls = kControls},
     .roles = {.scoreLabel = "StaticText2",
               .questionsLabel = "StaticText3",
               .answerInputs = kComparisonButtons,
@@ -78,9 +85,9 @@ bool wGreaterLess::answerIsRight() const
 QString wGreaterLess::correctAnswerText() const
 {
     switch (correctComparison()) {
-    case Less: return QStringLiteral("The correct answer was less than.");
-    case Equal: return QStringLiteral("The correct answer was equal.");
+    case Less: return correctAnswerSentence(QStringLiteral("less than"));
+    case Equal: return correctAnswerSentence(QStringLiteral("equal"));
     case Greater: break;
     }
-    return QStringLiteral("The correct answer was greater than.");
+    return correctAnswerSentence(QStringLiteral("greater than"));
 }

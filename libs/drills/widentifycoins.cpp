@@ -1,5 +1,6 @@
 #include "drills/widentifycoins.h"
 
+#include "drills/amounttext.h"
 #include "catalogue/exercisecatalogue.h"
 
 #include <QPushButton>
@@ -25,7 +26,7 @@ constexpr ControlSpec kControls[] = {
     {.name = "StaticText3", .kind = ControlKind::StaticText, .left = 209, .top = 373, .width = 250, .height = 20,
      .text = "Questions Remaining: ", .fontSize = 18, .appearanceOffset = 6},
     {.name = "StaticText4", .kind = ControlKind::StaticText, .left = 476, .top = 239, .width = 275, .height = 38,
-     .text = "The correct answer was", .visible = false, .align = TextAlign::Centre, .colour = Colours::kAnswerRed, .fontSize = 18,
+     .text = kCorrectAnswerWas, .visible = false, .align = TextAlign::Centre, .colour = Colours::kAnswerRed, .fontSize = 18,
      .multiLine = true, .appearanceOffset = 6},
     {.name = "BevelButton10", .kind = ControlKind::BevelButton, .left = 516, .top = 282, .width = 192, .height = 32, .text = "OK",
      .visible = false, .enabled = false, .fontSize = 18, .appearanceOffset = 6},
@@ -40,7 +41,13 @@ constexpr const char *kReturnButtons[] = {"PushButton1"};
 constexpr const char *kCanvases[] = {"canvasCountCoins"};
 
 constexpr DrillDesign kDesign{
-    .frame = {WindowKind::IdentifyCoins, "Tillwise - Identify Coins", 755, 400, false, QColor(0xae, 0xe4, 0xa9), kControls},
+    .frame = {.kind = WindowKind::IdentifyCoins,
+              .title = "Tillwise - Identify Coins",
+              .width = 755,
+              .height = 400,
+              .closeBox = false,
+              .background = QColor(0xae, 0xe4, 0xa9),
+              .controls = kControls},
     .roles = {.scoreLabel = "StaticText2",
               .questionsLabel = "StaticText3",
               .answerInputs = kNumberButtons,
@@ -115,5 +122,5 @@ bool wIdentifyCoins::answerIsRight() const
 
 QString wIdentifyCoins::correctAnswerText() const
 {
-    return QStringLiteral("The correct answer was ") + QString::number(correctCount()) + QLatin1Char('.');
+    return correctAnswerSentence(QString::number(correctCount()));
 }

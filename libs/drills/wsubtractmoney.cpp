@@ -1,5 +1,6 @@
 #include "drills/wsubtractmoney.h"
 
+#include "drills/amounttext.h"
 #include "drills/moneyentry.h"
 #include "catalogue/exercisecatalogue.h"
 
@@ -27,7 +28,7 @@ constexpr ControlSpec kControls[] = {
     {.name = "StaticText3", .kind = ControlKind::StaticText, .left = 499, .top = 14, .width = 450, .height = 20,
      .text = "Questions Remaining:", .align = TextAlign::Centre, .appearanceOffset = 6},
     {.name = "StaticText1", .kind = ControlKind::StaticText, .left = 288, .top = 406, .width = 443, .height = 42,
-     .text = "The correct answer was", .visible = false, .align = TextAlign::Centre, .colour = Colours::kAnswerRed, .multiLine = true,
+     .text = kCorrectAnswerWas, .visible = false, .align = TextAlign::Centre, .colour = Colours::kAnswerRed, .multiLine = true,
      .appearanceOffset = 6},
     {.name = "PushButton1", .kind = ControlKind::PushButton, .left = 210, .top = 409, .width = 69, .height = 35, .text = "Enter",
      .fontSize = 18, .appearanceOffset = 6},
@@ -41,7 +42,13 @@ constexpr const char *kReturnButtons[] = {"PushButton1", "PushButton2"};
 constexpr const char *kCanvases[] = {"CanvasCountCoins", "CanvasCountCoins2"};
 
 constexpr DrillDesign kDesign{
-    .frame = {WindowKind::SubtractMoney, "Tillwise - Subtract Money", 955, 459, false, QColor(0xad, 0xe2, 0xa8), kControls},
+    .frame = {.kind = WindowKind::SubtractMoney,
+              .title = "Tillwise - Subtract Money",
+              .width = 955,
+              .height = 459,
+              .closeBox = false,
+              .background = QColor(0xad, 0xe2, 0xa8),
+              .controls = kControls},
     .roles = {.scoreLabel = "StaticText2",
               .questionsLabel = "StaticText3",
               .answerInputs = kMoneyEntryControls,
