@@ -4,7 +4,6 @@
 
 #include <QString>
 
-#include <array>
 
 // The eleven drills, in four categories, and the one home of their exercise
 // codes. The code is the whole vocabulary the deck, the drill windows and
@@ -35,21 +34,71 @@ struct Exercise
     const char *code;
     WindowKind window;
     const char *practicePhrase;
+    // The name a teacher knows the drill by, on the class board and in the
+    // listener's lines.
+    const char *teacherName;
 };
 
-inline constexpr std::array<Exercise, 11> kExercises{{
-    {1, 5, "Heads Up Coins", ExerciseCode::IDCurrencyHeadsUp, WindowKind::IdentifyCoins, "heads up coin identification"},
-    {1, 6, "Tails Up Coins", ExerciseCode::IDCurrencyTailsUp, WindowKind::IdentifyCoins, "tails up coin identification"},
-    {1, 7, "Mixed Coins", ExerciseCode::IDCurrencyAll, WindowKind::IdentifyCoins, "coin identification"},
-    {2, 5, "Specific Coins", ExerciseCode::CountCoinsSpecific, WindowKind::CountCoins, "totaling specific coins"},
-    {2, 6, "Less Than A Dollar", ExerciseCode::CountCoinsLessDollar, WindowKind::CountAllCoins, "totaling coins less than a dollar"},
-    {2, 7, "Any Amount", ExerciseCode::CountCoinsAnyAmount, WindowKind::CountAllCoins, "totaling mixed coins"},
-    {2, 8, "Greater or Less Than", ExerciseCode::CountCoinsGreaterLess, WindowKind::GreaterLess, "greater, less than, or equal to"},
-    {3, 5, "Less Than A Dollar", ExerciseCode::AddMoneyLessDollar, WindowKind::AddMoney, "adding coins less than a dollar"},
-    {3, 6, "Any Amount", ExerciseCode::AddMoneyMoreDollar, WindowKind::AddMoney, "adding coins"},
-    {4, 5, "Less Than A Dollar", ExerciseCode::SubtractMoneyLessDollar, WindowKind::SubtractMoney, "subtracting coins less than a dollar"},
-    {4, 6, "Any Amount", ExerciseCode::SubtractMoneyMoreDollar, WindowKind::SubtractMoney, "subtracting coins"},
-}};
+// Sized by its rows: a drill is added by adding its row, whole.
+inline constexpr Exercise kExercises[] = {
+    {1, 5, "Heads Up Coins", ExerciseCode::IDCurrencyHeadsUp, WindowKind::IdentifyCoins, "heads up coin identification",
+     "Identify Coins (heads up)"},
+    {1, 6, "Tails Up Coins", ExerciseCode::IDCurrencyTailsUp, WindowKind::IdentifyCoins, "tails up coin identification",
+     "Identify Coins (tails up)"},
+    {1, 7, "Mixed Coins", ExerciseCode::IDCurrencyAll, WindowKind::IdentifyCoins, "coin identification",
+     "Identify Coins (all)"},
+    {2, 5, "Specific Coins", ExerciseCode::CountCoinsSpecific, WindowKind::CountCoins, "totaling specific coins",
+     "Count Coins"},
+    {2, 6, "Less Than A Dollar", ExerciseCode::CountCoinsLessDollar, WindowKind::CountAllCoins, "totaling coins less than a dollar",
+     "Count All Coins (less than a dollar)"},
+    {2, 7, "Any Amount", ExerciseCode::CountCoinsAnyAmount, WindowKind::CountAllCoins, "totaling mixed coins",
+     "Count All Coins (any amount)"},
+    {2, 8, "Greater or Less Than", ExerciseCode::CountCoinsGreaterLess, WindowKind::GreaterLess, "greater, less than, or equal to",
+     "Greater/Less/Equal"},
+    {3, 5, "Less Than A Dollar", ExerciseCode::AddMoneyLessDollar, WindowKind::AddMoney, "adding coins less than a dollar",
+     "Add Money (less than a dollar)"},
+    {3, 6, "Any Amount", ExerciseCode::AddMoneyMoreDollar, WindowKind::AddMoney, "adding coins",
+     "Add Money (more than a dollar)"},
+    {4, 5, "Less Than A Dollar", ExerciseCode::SubtractMoneyLessDollar, WindowKind::SubtractMoney, "subtracting coins less than a dollar",
+     "Subtract Money (less than a dollar)"},
+    {4, 6, "Any Amount", ExerciseCode::SubtractMoneyMoreDollar, WindowKind::SubtractMoney, "subtracting coins",
+     "Subtract Money (more than a dollar)"},
+};
+
+namespace CatalogueCheck {
+constexpr bool sameText(const char *a, const char *b)
+{
+    while (*a != '\0' && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
+// Every row names all it must, and no code or pair of buttons is used twice.
+constexpr bool rowsAreWhole()
+{
+    for (const Exercise &row : kExercises) {
+        if (row.caption == nullptr || row.code == nullptr || row.practicePhrase == nullptr || row.teacherName == nullptr)
+            return false;
+    }
+    return true;
+}
+constexpr bool rowsAreDistinct()
+{
+    for (const Exercise &a : kExercises) {
+        for (const Exercise &b : kExercises) {
+            if (&a == &b)
+                continue;
+            if (sameText(a.code, b.code) || (a.categoryButton == b.categoryButton && a.drillButton == b.drillButton))
+                return false;
+        }
+    }
+    return true;
+}
+} // namespace CatalogueCheck
+static_assert(CatalogueCheck::rowsAreWhole(), "a row of the catalogue leaves a text out");
+static_assert(CatalogueCheck::rowsAreDistinct(), "two rows of the catalogue share a code or a pair of buttons");
 
 // The drill behind a pair of buttons, or nullptr.
 constexpr const Exercise *findExercise(int categoryButton, int drillButton)

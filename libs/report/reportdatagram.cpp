@@ -10,22 +10,6 @@
 
 namespace {
 
-// The drills by the name a teacher knows them by, found through the phrase
-// that the program's own catalogue gives each code, so the two cannot drift.
-constexpr std::pair<const char *, const char *> kDrillNames[] = {
-    {ExerciseCode::IDCurrencyHeadsUp, "Identify Coins (heads up)"},
-    {ExerciseCode::IDCurrencyTailsUp, "Identify Coins (tails up)"},
-    {ExerciseCode::IDCurrencyAll, "Identify Coins (all)"},
-    {ExerciseCode::CountCoinsSpecific, "Count Coins"},
-    {ExerciseCode::CountCoinsLessDollar, "Count All Coins (less than a dollar)"},
-    {ExerciseCode::CountCoinsAnyAmount, "Count All Coins (any amount)"},
-    {ExerciseCode::CountCoinsGreaterLess, "Greater/Less/Equal"},
-    {ExerciseCode::AddMoneyLessDollar, "Add Money (less than a dollar)"},
-    {ExerciseCode::AddMoneyMoreDollar, "Add Money (more than a dollar)"},
-    {ExerciseCode::SubtractMoneyLessDollar, "Subtract Money (less than a dollar)"},
-    {ExerciseCode::SubtractMoneyMoreDollar, "Subtract Money (more than a dollar)"},
-};
-
 constexpr QLatin1StringView kProductMarker(",Tillwise ");
 constexpr QLatin1StringView kScored("You scored ");
 constexpr QLatin1StringView kOutOf(" out of ");
@@ -62,9 +46,11 @@ DatagramVerdict refuse(Refusal refusal)
 
 QString ScoreReport::drill() const
 {
-    for (const auto &[code, name] : kDrillNames) {
-        if (practice == practicePhrase(QLatin1String(code)))
-            return QString::fromLatin1(name);
+    // Found through the phrase the program's own catalogue gives each drill,
+    // so the two cannot drift.
+    for (const Exercise &exercise : kExercises) {
+        if (practice == QLatin1String(exercise.practicePhrase))
+            return QString::fromLatin1(exercise.teacherName);
     }
     return practice;
 }
