@@ -35,14 +35,6 @@
 # tillwise_install_command() (a command in <prefix>/bin, linked onto the
 # desktop's PATH) or tillwise_installable_depends() (anything else).
 
-# Builds configured before the desktop prefix followed the install prefix
-# kept /usr/local in their cache; that old default would send a per-user
-# install's files to /usr/local again.
-get_property(_tw_desktop_help CACHE TILLWISE_DESKTOP_PREFIX PROPERTY HELPSTRING)
-if(TILLWISE_DESKTOP_PREFIX STREQUAL "/usr/local" AND _tw_desktop_help STREQUAL
-   "Where the tillwise command, the menu entry, the icons and the AppStream data are installed")
-    unset(TILLWISE_DESKTOP_PREFIX CACHE)
-endif()
 set(TILLWISE_DESKTOP_PREFIX "" CACHE PATH
     "Where the tillwise command, menu entry, icons and AppStream data go; empty: /usr/local for the install into /opt/tillwise, else the install prefix")
 
@@ -78,8 +70,19 @@ tillwise_install_command(tillwise-listen)
 # built with everything else that is installed, run.sh's build included.
 tillwise_install_command(tillwise-board)
 
-# Each has a menu entry and AppStream data in packaging/linux under its id.
-set(TILLWISE_DESKTOP_ENTRIES ${TILLWISE_APP_ID} example.tillwise.TillwiseBoard)
+# Each has a menu entry and AppStream data, made from the templates in
+# packaging/linux (named by the command) under its id, with the version.
+set(TILLWISE_DESKTOP_ENTRIES)
+foreach(_tw_entry IN ITEMS "tillwise=${TILLWISE_APP_ID}" "tillwise-board=${TILLWISE_BOARD_APP_ID}")
+    string(REPLACE "=" ";" _tw_entry "${_tw_entry}")
+    list(GET _tw_entry 0 _tw_command)
+    list(GET _tw_entry 1 _tw_id)
+    configure_file(${PROJECT_SOURCE_DIR}/packaging/linux/${_tw_command}.desktop.in
+                   ${CMAKE_BINARY_DIR}/packaging/${_tw_id}.desktop @ONLY)
+    configure_file(${PROJECT_SOURCE_DIR}/packaging/linux/${_tw_command}.metainfo.xml.in
+                   ${CMAKE_BINARY_DIR}/packaging/${_tw_id}.metainfo.xml @ONLY)
+    list(APPEND TILLWISE_DESKTOP_ENTRIES ${_tw_id})
+endforeach()
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/TillwiseInstallDesktop.cmake.in
                ${CMAKE_BINARY_DIR}/TillwiseInstallDesktop.cmake @ONLY)

@@ -3,6 +3,7 @@
 #include "ingest/boardingest.h"
 #include "classsummary.h"
 #include "services/printing.h"
+#include "product/productinfo.h"
 #include "pupildrillmodel.h"
 #include "report/reportcsv.h"
 #include "reportsmodel.h"
@@ -73,7 +74,7 @@ BoardWindow::BoardWindow(const QString &databasePath, PrintService &printing, QW
     , m_printing(printing)
     , m_store(QStringLiteral("reports-%1").arg(quintptr(this)))
 {
-    setWindowTitle(tr("Tillwise Class Board"));
+    setWindowTitle(QString::fromLatin1(ProductInfo::kBoardName));
     buildControls();
     buildMenus();
 
@@ -98,7 +99,7 @@ BoardWindow::BoardWindow(const QString &databasePath, PrintService &printing, QW
     const int em = fontMetrics().height();
     int columns = 0;
     for (int column = 0; column < ReportsModel::ScoreColumn; ++column)
-        columns += tableReports->columnWidth(column);
+        columns += m_tableReports->columnWidth(column);
     QSize size(columns + fontMetrics().horizontalAdvance(QStringLiteral("10 of 10")) + em * 6, em * 44);
     if (const QScreen *screen = this->screen())
         size = size.boundedTo(screen->availableSize());
@@ -123,104 +124,104 @@ void BoardWindow::buildControls()
     auto *column = new QVBoxLayout(central);
     setCentralWidget(central);
 
-    labelStatus = plainLabel({}, "labelStatus");
-    labelStatus->setWordWrap(true);
-    labelStatus->setFrameShape(QFrame::StyledPanel);
-    labelStatus->setMargin(6);
-    labelStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_labelStatus = plainLabel({}, "labelStatus");
+    m_labelStatus->setWordWrap(true);
+    m_labelStatus->setFrameShape(QFrame::StyledPanel);
+    m_labelStatus->setMargin(6);
+    m_labelStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // The status grows with what it has to say; the table gives way.
-    labelStatus->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-    column->addWidget(labelStatus);
-    tabsBoard = named(new QTabWidget, "tabsBoard");
-    column->addWidget(tabsBoard, 1);
+    m_labelStatus->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    column->addWidget(m_labelStatus);
+    m_tabsBoard = named(new QTabWidget, "tabsBoard");
+    column->addWidget(m_tabsBoard, 1);
 
     auto *reportsPage = named(new QWidget, "pageReports");
     auto *reportsColumn = new QVBoxLayout(reportsPage);
     auto *filters = new QHBoxLayout;
     auto *labelPupil = plainLabel(tr("&Pupil:"), "labelPupil");
-    comboPupil = labelledChoice(labelPupil, "comboPupil", 12);
+    m_comboPupil = labelledChoice(labelPupil, "comboPupil", 12);
     auto *labelDrill = plainLabel(tr("&Drill:"), "labelDrill");
-    comboDrill = labelledChoice(labelDrill, "comboDrill", 16);
-    checkDays = named(new QCheckBox(tr("Only &from")), "checkDays");
-    dateFrom = named(new QDateEdit(QDate::currentDate()), "dateFrom");
-    dateTo = named(new QDateEdit(QDate::currentDate()), "dateTo");
-    for (QDateEdit *edit : {dateFrom, dateTo}) {
+    m_comboDrill = labelledChoice(labelDrill, "comboDrill", 16);
+    m_checkDays = named(new QCheckBox(tr("Only &from")), "checkDays");
+    m_dateFrom = named(new QDateEdit(QDate::currentDate()), "dateFrom");
+    m_dateTo = named(new QDateEdit(QDate::currentDate()), "dateTo");
+    for (QDateEdit *edit : {m_dateFrom, m_dateTo}) {
         edit->setCalendarPopup(true);
         edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     }
     // The days on a line of their own, so that the filters fit a small
     // screen with a large font.
     filters->addWidget(labelPupil);
-    filters->addWidget(comboPupil, 1);
+    filters->addWidget(m_comboPupil, 1);
     filters->addSpacing(12);
     filters->addWidget(labelDrill);
-    filters->addWidget(comboDrill, 2);
+    filters->addWidget(m_comboDrill, 2);
     auto *days = new QHBoxLayout;
-    days->addWidget(checkDays);
-    days->addWidget(dateFrom);
+    days->addWidget(m_checkDays);
+    days->addWidget(m_dateFrom);
     days->addWidget(plainLabel(tr("to"), "labelTo"));
-    days->addWidget(dateTo);
+    days->addWidget(m_dateTo);
     days->addStretch(1);
     reportsColumn->addLayout(filters);
     reportsColumn->addLayout(days);
-    tableReports = named(new QTableView, "tableReports");
-    reportsColumn->addWidget(tableReports, 1);
-    labelShown = plainLabel({}, "labelShown");
-    reportsColumn->addWidget(labelShown);
-    tabsBoard->addTab(reportsPage, tr("Reports"));
+    m_tableReports = named(new QTableView, "tableReports");
+    reportsColumn->addWidget(m_tableReports, 1);
+    m_labelShown = plainLabel({}, "labelShown");
+    reportsColumn->addWidget(m_labelShown);
+    m_tabsBoard->addTab(reportsPage, tr("Reports"));
 
     auto *pupilsPage = named(new QWidget, "pagePupils");
     auto *pupilsColumn = new QVBoxLayout(pupilsPage);
     auto *choosePupil = new QHBoxLayout;
     auto *labelPupilView = plainLabel(tr("P&upil:"), "labelPupilView");
-    comboPupilView = labelledChoice(labelPupilView, "comboPupilView", 16);
+    m_comboPupilView = labelledChoice(labelPupilView, "comboPupilView", 16);
     choosePupil->addWidget(labelPupilView);
-    choosePupil->addWidget(comboPupilView);
+    choosePupil->addWidget(m_comboPupilView);
     choosePupil->addStretch(1);
     pupilsColumn->addLayout(choosePupil);
-    tablePupil = named(new QTableView, "tablePupil");
-    pupilsColumn->addWidget(tablePupil, 1);
-    tabsBoard->addTab(pupilsPage, tr("Pupils"));
+    m_tablePupil = named(new QTableView, "tablePupil");
+    pupilsColumn->addWidget(m_tablePupil, 1);
+    m_tabsBoard->addTab(pupilsPage, tr("Pupils"));
 
     m_reportsModel = new ReportsModel(this);
     m_pupilModel = new PupilDrillModel(this);
     m_pupilSorted = new QSortFilterProxyModel(this);
     m_pupilSorted->setSourceModel(m_pupilModel);
     m_pupilSorted->setSortRole(PupilDrillModel::kSortRole);
-    for (QTableView *table : {tableReports, tablePupil}) {
+    for (QTableView *table : {m_tableReports, m_tablePupil}) {
         table->setSelectionBehavior(QAbstractItemView::SelectRows);
         table->verticalHeader()->hide();
         table->horizontalHeader()->setStretchLastSection(true);
         table->setWordWrap(false);
     }
-    tableReports->setModel(m_reportsModel);
-    tablePupil->setModel(m_pupilSorted);
+    m_tableReports->setModel(m_reportsModel);
+    m_tablePupil->setModel(m_pupilSorted);
     // Newest first until the teacher clicks another column; the model asks
     // the store to sort every report kept, not just the rows it holds.
-    tableReports->horizontalHeader()->setSortIndicator(ReportsModel::ReceivedColumn, Qt::DescendingOrder);
-    tableReports->setSortingEnabled(true);
+    m_tableReports->horizontalHeader()->setSortIndicator(ReportsModel::ReceivedColumn, Qt::DescendingOrder);
+    m_tableReports->setSortingEnabled(true);
     // A pupil's drills by name until the teacher clicks another column.
-    tablePupil->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
-    tablePupil->setSortingEnabled(true);
+    m_tablePupil->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
+    m_tablePupil->setSortingEnabled(true);
     // Columns sized for their usual contents in the font in use, so a
     // larger font widens them with it.
     const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    tableReports->setColumnWidth(ReportsModel::ReceivedColumn, digit * 22);
-    tableReports->setColumnWidth(ReportsModel::ComputerColumn, digit * 17);
-    tableReports->setColumnWidth(ReportsModel::PupilColumn, digit * 28);
-    tableReports->setColumnWidth(ReportsModel::DrillColumn, digit * 36);
-    tablePupil->setColumnWidth(0, digit * 36);
+    m_tableReports->setColumnWidth(ReportsModel::ReceivedColumn, digit * 22);
+    m_tableReports->setColumnWidth(ReportsModel::ComputerColumn, digit * 17);
+    m_tableReports->setColumnWidth(ReportsModel::PupilColumn, digit * 28);
+    m_tableReports->setColumnWidth(ReportsModel::DrillColumn, digit * 36);
+    m_tablePupil->setColumnWidth(0, digit * 36);
     connect(m_reportsModel, &ReportsModel::shownChanged, this, &BoardWindow::showShown);
 
     const auto refilter = [this] { m_reportsModel->setFilter(currentFilter()); };
-    connect(comboPupil, &QComboBox::currentIndexChanged, this, refilter);
-    connect(comboDrill, &QComboBox::currentIndexChanged, this, refilter);
-    connect(checkDays, &QCheckBox::toggled, this, refilter);
-    connect(dateFrom, &QDateEdit::dateChanged, this, refilter);
-    connect(dateTo, &QDateEdit::dateChanged, this, refilter);
-    connect(comboPupilView, &QComboBox::currentIndexChanged, this, [this] { refreshPupilView(); });
-    connect(tabsBoard, &QTabWidget::currentChanged, this, [this] {
-        if (m_pupilViewStale && tabsBoard->currentWidget() == tablePupil->parentWidget())
+    connect(m_comboPupil, &QComboBox::currentIndexChanged, this, refilter);
+    connect(m_comboDrill, &QComboBox::currentIndexChanged, this, refilter);
+    connect(m_checkDays, &QCheckBox::toggled, this, refilter);
+    connect(m_dateFrom, &QDateEdit::dateChanged, this, refilter);
+    connect(m_dateTo, &QDateEdit::dateChanged, this, refilter);
+    connect(m_comboPupilView, &QComboBox::currentIndexChanged, this, [this] { refreshPupilView(); });
+    connect(m_tabsBoard, &QTabWidget::currentChanged, this, [this] {
+        if (m_pupilViewStale && m_tabsBoard->currentWidget() == m_tablePupil->parentWidget())
             refreshPupilView();
     });
 }
@@ -228,16 +229,16 @@ void BoardWindow::buildControls()
 void BoardWindow::buildMenus()
 {
     QMenu *fileMenu = menuBar()->addMenu(tr("&File"));
-    actionExportCsv = fileMenu->addAction(tr("&Export Selection as CSV..."), this, &BoardWindow::askForCsvFile);
-    actionExportCsv->setObjectName(QStringLiteral("actionExportCsv"));
-    actionPrintSummary = fileMenu->addAction(tr("&Print Class Summary..."), this, &BoardWindow::printSummary);
-    actionPrintSummary->setObjectName(QStringLiteral("actionPrintSummary"));
+    m_actionExportCsv = fileMenu->addAction(tr("&Export Selection as CSV..."), this, &BoardWindow::askForCsvFile);
+    m_actionExportCsv->setObjectName(QStringLiteral("actionExportCsv"));
+    m_actionPrintSummary = fileMenu->addAction(tr("&Print Class Summary..."), this, &BoardWindow::printSummary);
+    m_actionPrintSummary->setObjectName(QStringLiteral("actionPrintSummary"));
     fileMenu->addSeparator();
     actionQuit = fileMenu->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
     actionQuit->setObjectName(QStringLiteral("actionQuit"));
     QMenu *settingsMenu = menuBar()->addMenu(tr("&Settings"));
-    actionProgramIds = settingsMenu->addAction(tr("&Program IDs..."), this, &BoardWindow::askForProgramIds);
-    actionProgramIds->setObjectName(QStringLiteral("actionProgramIds"));
+    m_actionProgramIds = settingsMenu->addAction(tr("&Program IDs..."), this, &BoardWindow::askForProgramIds);
+    m_actionProgramIds->setObjectName(QStringLiteral("actionProgramIds"));
 }
 
 QStringList BoardWindow::programIds() const
@@ -266,8 +267,8 @@ QString BoardWindow::statusText() const
 void BoardWindow::showStatus()
 {
     const QString text = statusText();
-    if (labelStatus->text() != text)
-        labelStatus->setText(text);
+    if (m_labelStatus->text() != text)
+        m_labelStatus->setText(text);
 }
 
 void BoardWindow::storeReadable()
@@ -337,11 +338,11 @@ void BoardWindow::closeEvent(QCloseEvent *event)
 ReportStore::Filter BoardWindow::currentFilter() const
 {
     ReportStore::Filter filter;
-    filter.pupil = comboPupil->currentIndex() > 0 ? comboPupil->currentData().toString() : QString();
-    filter.drill = comboDrill->currentIndex() > 0 ? comboDrill->currentData().toString() : QString();
-    if (checkDays->isChecked()) {
-        filter.from = dateFrom->date();
-        filter.to = dateTo->date();
+    filter.pupil = m_comboPupil->currentIndex() > 0 ? m_comboPupil->currentData().toString() : QString();
+    filter.drill = m_comboDrill->currentIndex() > 0 ? m_comboDrill->currentData().toString() : QString();
+    if (m_checkDays->isChecked()) {
+        filter.from = m_dateFrom->date();
+        filter.to = m_dateTo->date();
     }
     return filter;
 }
@@ -361,9 +362,9 @@ void BoardWindow::refreshChoices()
     };
     const QStringList pupils = m_store.pupils();
     const QStringList drills = m_store.drills();
-    refill(comboPupil, tr("All pupils"), pupils);
-    refill(comboDrill, tr("All drills"), drills);
-    refill(comboPupilView, QString(), pupils);
+    refill(m_comboPupil, tr("All pupils"), pupils);
+    refill(m_comboDrill, tr("All drills"), drills);
+    refill(m_comboPupilView, QString(), pupils);
     m_knownPupils = QSet<QString>(pupils.cbegin(), pupils.cend());
     m_knownDrills = QSet<QString>(drills.cbegin(), drills.cend());
 }
@@ -374,7 +375,7 @@ void BoardWindow::refreshTable()
     m_reportsModel->refresh();
     // The pupil's view follows what arrives too, once it is looked at.
     m_pupilViewStale = true;
-    if (tabsBoard->currentWidget() == tablePupil->parentWidget())
+    if (m_tabsBoard->currentWidget() == m_tablePupil->parentWidget())
         refreshPupilView();
 }
 
@@ -385,18 +386,18 @@ void BoardWindow::showShown()
     const ReportStore::Order order = m_reportsModel->order();
     const bool newestFirst = order.column == ReportStore::Column::Received && !order.ascending;
     if (total <= rows)
-        labelShown->setText(total == 1 ? tr("1 report.") : tr("%1 reports.").arg(total));
+        m_labelShown->setText(total == 1 ? tr("1 report.") : tr("%1 reports.").arg(total));
     else if (newestFirst)
-        labelShown->setText(tr("Showing the newest %1 of %2 reports; scroll down for more.").arg(rows).arg(total));
+        m_labelShown->setText(tr("Showing the newest %1 of %2 reports; scroll down for more.").arg(rows).arg(total));
     else
-        labelShown->setText(
+        m_labelShown->setText(
             tr("Showing the first %1 of %2 reports in this order; scroll down for more.").arg(rows).arg(total));
 }
 
 void BoardWindow::refreshPupilView()
 {
     m_pupilViewStale = false;
-    const QString pupil = comboPupilView->currentData().toString();
+    const QString pupil = m_comboPupilView->currentData().toString();
     if (pupil.isEmpty()) {
         m_pupilModel->setRows({});
         return;
@@ -450,11 +451,11 @@ void BoardWindow::printSummary()
         if (reader.openReader(source))
             *rows = reader.pupilSummary(filter);
     });
-    actionPrintSummary->setEnabled(false);
+    m_actionPrintSummary->setEnabled(false);
     connect(m_summaryThread, &QThread::finished, this, [this, rows] {
         m_summaryThread->deleteLater();
         m_summaryThread = nullptr;
-        actionPrintSummary->setEnabled(true);
+        m_actionPrintSummary->setEnabled(true);
         const QString className = programIds().join(QStringLiteral(", "));
         // The name a print queue shows for the job, and a PDF printer's
         // file name.

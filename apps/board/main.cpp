@@ -5,6 +5,7 @@
 #include "boardwindow.h"
 #include "print/qtprintservice.h"
 #include "sessionend.h"
+#include "product/productinfo.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -33,7 +34,9 @@ int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Tillwise"));
-    QCoreApplication::setApplicationName(QStringLiteral("Tillwise Class Board"));
+    QCoreApplication::setApplicationName(QString::fromLatin1(ProductInfo::kBoardName));
+    // The desktop matches the window to its menu entry and icon by this name.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(ProductInfo::kBoardDesktopId));
     QtPrintService printing;
     BoardWindow window(ReportStore::defaultPath(), printing);
     g_ingest = window.findChild<BoardIngest *>();
