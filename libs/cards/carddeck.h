@@ -16,8 +16,9 @@ struct DeckRules
     // The identify drills ask about one face only: the counts of the other
     // face read 0, and a card without the asked face is passed over.
     FaceRule face = FaceRule::AnyFace;
-    // Whenever the deck starts a new cycle, the cards worth more than a
-    // dollar are marked asked again, so none of them shows in the round.
+    // Whenever the deck starts a new cycle, the cards of kOverADollarSet are
+    // marked asked again, so none of them shows in the round. The set leaves
+    // out card 15 (exactly two dollars) on purpose: it is dealt here too.
     bool overADollarKeptOut = false;
 };
 
@@ -33,7 +34,7 @@ void freshDraw(std::int32_t deck, DeckRules rules);
 // zeroes both cards and the ten coin counts.
 void resetBothDecks();
 
-// Keeps the cards worth more than a dollar out of deck 1 for this cycle.
+// Keeps the cards of kOverADollarSet out of deck 1 for this cycle.
 void markOverADollarSet();
 
 inline constexpr int kOverADollarSet[] = {4, 7, 11, 12, 17, 18, 19, 20, 24, 40, 45, 46, 47, 50};

@@ -63,14 +63,18 @@ QImage picture(const QString &fileName, qreal ratio)
 {
     if (ratio <= 1.0)
         return pictureFile(fileName);
-    QImage &slot = cache().pictures[fileName + QLatin1Char(' ') + QString::number(ratio)];
-    if (slot.isNull()) {
-        QImage twice = pictureFile(twiceSizeName(fileName));
-        if (twice.isNull())
-            return pictureFile(fileName);
-        slot = atPixelRatio(std::move(twice), ratio);
-    }
-    return slot;
+    const QString key = fileName + QLatin1Char(' ') + QString::number(ratio);
+    const auto kept = cache().pictures.constFind(key);
+    if (kept != cache().pictures.cend() && !kept->isNull())
+        return *kept;
+    // pictureFile() inserts into the same hash, which may grow and move its
+    // entries: no reference into it is held across the call.
+    QImage twice = pictureFile(twiceSizeName(fileName));
+    if (twice.isNull())
+        return pictureFile(fileName);
+    QImage fitted = atPixelRatio(std::move(twice), ratio);
+    cache().pictures.insert(key, fitted);
+    return fitted;
 }
 
 QImage picture(const QString &fileName)
