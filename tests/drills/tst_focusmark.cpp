@@ -45,11 +45,12 @@ TillwiseWindow *openWindow(TestSession &session, const QString &which)
 }
 
 // Tab, or Shift+Tab out of a text field (the money fields take Tab as text),
-// the same way round until the control has the focus.
+// the same way round until the control has the focus: once round at least,
+// so the keys are in use even where the focus starts on the control.
 bool tabTo(QWidget *control)
 {
     const bool back = qobject_cast<QLineEdit *>(QApplication::focusWidget()) != nullptr;
-    for (int i = 0; i < 40 && QApplication::focusWidget() != control; ++i) {
+    for (int i = 0; i < 40 && (i == 0 || QApplication::focusWidget() != control); ++i) {
         QWidget *focus = QApplication::focusWidget();
         QWidget *target = focus != nullptr ? focus : QApplication::activeWindow();
         if (back)

@@ -114,21 +114,21 @@ template<typename T>
 T *waitForActive()
 {
     T *found = nullptr;
-    QTest::qWaitFor([&] {
+    const bool active = QTest::qWaitFor([&] {
         found = qobject_cast<T *>(QApplication::activeWindow());
         return found != nullptr;
     });
-    return found;
+    return active ? found : nullptr;
 }
 
 TillwiseWindow *waitForWindow(WindowKind kind)
 {
     TillwiseWindow *window = nullptr;
-    QTest::qWaitFor([&] {
+    const bool active = QTest::qWaitFor([&] {
         window = Windows::find(kind);
         return window != nullptr && window->isActiveWindow();
     });
-    return window != nullptr && window->isActiveWindow() ? window : nullptr;
+    return active ? window : nullptr;
 }
 
 QRadioButton *focusedRadio()
