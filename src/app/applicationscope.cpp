@@ -1,5 +1,6 @@
 #include "app/applicationscope.h"
 
+#include "app/keyboardfocus.h"
 #include "app/menu.h"
 #include "app/sessionstate.h"
 #include "app/windows.h"
@@ -17,6 +18,7 @@ void resetProcessState()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Windows::clear();
     Menu::destroyInstance();
+    KeyboardFocus::uninstall();
     Media::clearCache();
     installServices(nullptr);
     resetSessionState();
