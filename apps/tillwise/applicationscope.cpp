@@ -1,5 +1,6 @@
 #include "tillwise/applicationscope.h"
 
+#include "ui/keyboardfocus.h"
 #include "ui/menu.h"
 #include "session/sessionstate.h"
 #include "ui/windows.h"
@@ -17,6 +18,7 @@ void resetProcessState()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Windows::clear();
     Menu::destroyInstance();
+    KeyboardFocus::uninstall();
     Media::clearCache();
     installServices(nullptr);
     resetSessionState();

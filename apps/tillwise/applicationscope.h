@@ -3,7 +3,7 @@
 // Everything the program keeps for the whole process, put back to its value
 // at process start, in one place: the windows already closed are deleted and
 // the open ones forgotten with the window factories, the menu bar's actions
-// destroyed, the media cache (pictures and sounds) emptied, the session state
+// destroyed, the keyboard's focus mark back to "no input yet", the media cache (pictures and sounds) emptied, the session state
 // and the quitting flag cleared, and silent stand-ins put in place of the
 // installed services (the speech engine and the report socket among them).
 // The program runs it on its way out; the tests run it between sessions, so

@@ -171,13 +171,18 @@ void DrillWindow::wrongAnswer()
 {
     mGlobals.iTotalQuestions -= 1;
     writeQuestionsLabel(mGlobals.iTotalQuestions);
-    setAnswerInputEnabled(false);
+    rememberAnsweringControl();
     const QString correct = correctAnswerText();
     if (m_correctAnswerLabel->text() != correct)
         m_correctAnswerLabel->setText(correct);
     m_correctAnswerLabel->setVisible(true);
     m_okButton->setVisible(true);
     m_okButton->setEnabled(true);
+    // OK takes the focus before the answer controls are locked: locking the
+    // focused one first let Qt pass the focus on down the window, to the
+    // Listen picture or to nothing at all, and the pupil was lost.
+    m_okButton->setFocus(Qt::OtherFocusReason);
+    setAnswerInputEnabled(false);
     // The panel is on screen before the sound starts.
     m_correctAnswerLabel->repaint();
     m_okButton->repaint();
@@ -200,11 +205,32 @@ void DrillWindow::continueStep()
         return;
     }
     m_correctAnswerLabel->setVisible(false);
+    // The answer controls are back, with the focus, before OK goes away, so
+    // the focus never wanders off to whatever follows OK in the window.
+    setAnswerInputEnabled(true);
+    focusAnsweringControl();
     m_okButton->setVisible(false);
     m_okButton->setEnabled(false);
-    setAnswerInputEnabled(true);
     endContinue();
     nextQuestion(NextAfter::WrongAnswer);
+}
+
+void DrillWindow::rememberAnsweringControl()
+{
+    QWidget *focus = focusWidget();
+    for (const char *name : m_roles.answerInputs) {
+        if (control<QWidget>(name) == focus)
+            m_answeringControl = focus;
+    }
+}
+
+void DrillWindow::focusAnsweringControl()
+{
+    QWidget *target = m_answeringControl;
+    if (target == nullptr || !target->isEnabled() || !target->isVisibleTo(this))
+        target = m_roles.answerInputs.empty() ? nullptr : control<QWidget>(m_roles.answerInputs.front());
+    if (target != nullptr)
+        target->setFocus(Qt::OtherFocusReason);
 }
 
 void DrillWindow::offscreenOkAction()

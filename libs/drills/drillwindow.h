@@ -6,6 +6,7 @@
 #include "ui/tillwisewindow.h"
 #include "cards/carddeck.h"
 
+#include <QPointer>
 #include <QTimer>
 
 #include <cstdint>
@@ -118,6 +119,10 @@ private:
     void wrongAnswer();
     void nextQuestion(NextAfter after);
     void showResults();
+    // The answer control the pupil last answered with keeps its place: the
+    // focus goes back to it when the pupil continues after a correction.
+    void rememberAnsweringControl();
+    void focusAnsweringControl();
 
     const DrillRoles m_roles;
     bool SessionState::*m_openFlag; // from the list of drill windows
@@ -126,4 +131,5 @@ private:
     StaticText *m_correctAnswerLabel;
     QAbstractButton *m_okButton;
     bool m_busy = false;
+    QPointer<QWidget> m_answeringControl;
 };

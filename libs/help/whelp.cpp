@@ -63,7 +63,9 @@ wHelp::wHelp()
 {
     auto *text = control<QTextEdit>("EditField1");
     text->setFrameShape(QFrame::Box);
-    text->setFocusPolicy(Qt::ClickFocus);
+    // First in the window's order, so the pupil can page through the text
+    // as soon as Help opens, and reached again with Tab from the links.
+    text->setFocusPolicy(Qt::StrongFocus);
     control<Canvas>("Canvas1")->setBackdrop(Media::RColumn50x200());
     for (const Topic &topic : kTopics) {
         auto *label = control<StaticText>(topic.label);

@@ -1,6 +1,7 @@
 #include "ui/controls.h"
 
 #include "session/sessionstate.h"
+#include "ui/textarea.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -8,7 +9,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTextEdit>
 
 void StaticText::enterEvent(QEnterEvent *event)
 {
@@ -141,8 +141,7 @@ QWidget *createWidget(QWidget *parent, const ControlSpec &row)
     case ControlKind::GroupBox:
         return new QGroupBox(text, parent);
     case ControlKind::TextArea: {
-        auto *area = new QTextEdit(parent);
-        area->setReadOnly(true);
+        auto *area = new TextArea(parent);
         area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         area->setPlainText(text);
         return area;

@@ -17,6 +17,9 @@ inline constexpr QRgb kLinkBlue = 0xff0000ff;
 inline constexpr QRgb kLinkPureRed = 0xffff0000;
 // The plus and minus signs of the money drills.
 inline constexpr QRgb kSignGreen = 0xff008040;
+// The mark round the control with the keyboard focus: at least 3:1 against
+// the buttons' grey, the fields' and windows' white and the drills' greens.
+inline constexpr QRgb kFocusMark = 0xff0033cc;
 } // namespace Colours
 
 // The light palette the windows were designed on, whatever the desktop's

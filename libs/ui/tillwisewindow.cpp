@@ -1,5 +1,6 @@
 #include "ui/tillwisewindow.h"
 
+#include "ui/keyboardfocus.h"
 #include "ui/menu.h"
 #include "ui/palette.h"
 
@@ -60,6 +61,13 @@ TillwiseWindow::TillwiseWindow(const Frame &frame)
     // A fixed central widget alone would leave the window resizable.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     buildControls(m_surface, m_controls);
+    KeyboardFocus::install();
+    // A window the pupil may close with its close box closes on Esc as well,
+    // so a pupil without a mouse is never stuck in Help or About.
+    if (frame.closeBox) {
+        auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+        connect(escape, &QShortcut::activated, this, &QWidget::close);
+    }
     if (frame.centred)
         centreOnScreen();
 }
