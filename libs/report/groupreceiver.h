@@ -65,9 +65,6 @@ public:
     QDateTime lastReportAt() const { return m_lastReportAt; }
     QString lastReportFrom() const { return m_lastReportFrom; }
 
-    // The group address Tillwise sends a program ID's reports to.
-    static QString groupAddressOf(const QString &programId);
-
 signals:
     // computer: the sender's IPv4 address as dotted text.
     void reportReceived(const ScoreReport &report, const QString &computer, const QDateTime &received);
