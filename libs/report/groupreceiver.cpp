@@ -1,5 +1,6 @@
 #include "groupreceiver.h"
 
+#include "report/reportdatagram.h"
 #include "report/reportwire.h"
 
 #include <QNetworkDatagram>

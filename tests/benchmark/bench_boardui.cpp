@@ -20,6 +20,7 @@
 #include "board/boardwindow.h"
 
 #include "report/groupreceiver.h"
+#include "report/reportdatagram.h"
 #include "report/reportwire.h"
 #include "loopbackpeer.h"
 #include "services/printing.h"

@@ -7,6 +7,7 @@
 // private network namespace of ctest's wrapper.
 
 #include "board/boardwindow.h"
+#include "report/reportdatagram.h"
 #include "privatenetwork.h"
 
 #include "loopbackpeer.h"
