@@ -12,6 +12,7 @@
 // The scan runs once more at the end.
 
 #include "report/easyudpsocket.h"
+#include "report/reportwire.h"
 
 #include <QtEndian>
 
@@ -43,17 +44,17 @@ struct ReferenceSender
     void scan()
     {
         for (;;) {
-            if (buffer.size() < EasyUDPSocket::kHeaderSize)
+            if (buffer.size() < kMessageHeaderSize)
                 return;
             const auto total = qFromBigEndian<std::int32_t>(buffer.constData());
-            if (total < EasyUDPSocket::kHeaderSize || total > EasyUDPSocket::kLargestMessage) {
+            if (total < kMessageHeaderSize || total > kLargestMessage) {
                 buffer.clear();
                 return;
             }
             if (buffer.size() < total)
                 return;
             messages.push_back({qFromBigEndian<std::int32_t>(buffer.constData() + 4),
-                                buffer.mid(EasyUDPSocket::kHeaderSize, total - EasyUDPSocket::kHeaderSize)});
+                                buffer.mid(kMessageHeaderSize, total - kMessageHeaderSize)});
             buffer.remove(0, total);
         }
     }
@@ -81,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::array<std::vector<Message>, 4> received;
     QObject::connect(&socket, &EasyUDPSocket::ReceivedMessage, &socket,
                      [&](const QString &from, int command, const QByteArray &payload) {
-                         check(payload.size() <= EasyUDPSocket::kLargestMessage - EasyUDPSocket::kHeaderSize);
+                         check(payload.size() <= kLargestMessage - kMessageHeaderSize);
                          for (std::size_t i = 0; i < kSenders.size(); ++i) {
                              if (kSenders[i] == from)
                                  received[i].push_back({command, payload});

@@ -8,6 +8,7 @@
 
 #include "report/reportcsv.h"
 #include "report/reportdatagram.h"
+#include "report/reportwire.h"
 #include "report/visibletext.h"
 
 #include <QDateTime>
@@ -48,12 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const ScoreReport &report = *verdict.report;
     check(size <= std::size_t(ReportDatagram::kLargestDatagram));
-    check(!report.name.isEmpty() && report.name.size() <= ReportDatagram::kLongestName);
-    check(report.outOf >= 1 && report.outOf <= ReportDatagram::kLargestRound);
+    check(!report.name.isEmpty() && report.name.size() <= kLongestPupilName);
+    check(report.outOf >= 1 && report.outOf <= ScoreReport::kLargestRound);
     check(report.score >= 0 && report.score <= report.outOf);
-    check(report.practice.size() <= ReportDatagram::kLongestPractice);
-    check(!report.date.isEmpty() && report.date.size() <= ReportDatagram::kLongestStampPart);
-    check(!report.time.isEmpty() && report.time.size() <= ReportDatagram::kLongestStampPart);
+    check(report.practice.size() <= ScoreReport::kLongestPractice);
+    check(!report.date.isEmpty() && report.date.size() <= ScoreReport::kLongestStampPart);
+    check(!report.time.isEmpty() && report.time.size() <= ScoreReport::kLongestStampPart);
     check(report.text.startsWith(report.name + QStringLiteral(",Tillwise ") + report.version + QLatin1Char(',')));
     check(report.text.endsWith(report.date + QStringLiteral("  ") + report.time));
 

@@ -6,6 +6,7 @@
 #include "product/productinfo.h"
 #include "pupildrillmodel.h"
 #include "report/reportcsv.h"
+#include "report/reportwire.h"
 #include "reportsmodel.h"
 #include "report/visibletext.h"
 
@@ -251,8 +252,7 @@ void BoardWindow::setProgramIds(const QStringList &ids)
     QStringList kept;
     for (const QString &id : ids) {
         const QString trimmed = id.trimmed();
-        // Tillwise sends nothing for a shorter ID.
-        if (trimmed.size() >= 5 && !kept.contains(trimmed))
+        if (isUsableProgramId(trimmed) && !kept.contains(trimmed))
             kept.append(trimmed);
     }
     QSettings().setValue(kProgramIdsKey, kept);

@@ -1,6 +1,7 @@
 #include "classsummary.h"
 
 #include "services/printing.h"
+#include "report/reportwire.h"
 #include "report/visibletext.h"
 
 #include <QImage>
@@ -150,7 +151,7 @@ QString trendText(const ReportStore::PupilDrill &row)
 QString summaryLine(const ReportStore::PupilDrill &row)
 {
     return QStringLiteral("%1 - %2: %3 rounds, %4 perfect, best %5, last %6 of %7, %8")
-        .arg(VisibleText::of(row.name, 40), VisibleText::of(row.drill, 80))
+        .arg(VisibleText::of(row.name, kLongestPupilName), VisibleText::of(row.drill, 80))
         .arg(row.rounds)
         .arg(row.perfectRounds)
         .arg(row.bestScore)

@@ -1,5 +1,6 @@
 #include "reportsmodel.h"
 
+#include "report/reportwire.h"
 #include "report/visibletext.h"
 
 #include <algorithm>
@@ -102,7 +103,7 @@ QVariant ReportsModel::data(const QModelIndex &index, int role) const
     case ComputerColumn:
         return VisibleText::of(row.computer, 40);
     case PupilColumn:
-        return VisibleText::of(row.name, 40);
+        return VisibleText::of(row.name, kLongestPupilName);
     case DrillColumn:
         return VisibleText::of(row.drill, 80);
     case ScoreColumn:

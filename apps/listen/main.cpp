@@ -1,6 +1,7 @@
 // tillwise-listen: prints the score reports that Tillwise sends to the group
 // of a program ID, so a teacher can see that the classroom's reports arrive.
 
+#include "report/reportwire.h"
 #include "reportlistener.h"
 
 #include <QCommandLineParser>
@@ -79,10 +80,8 @@ int main(int argc, char *argv[])
         return usageError(QStringLiteral("give exactly one program ID."));
     ReportListener::Options options;
     options.programId = positional.first();
-    // Tillwise sends nothing for a shorter ID, so listening for one would
-    // only ever show silence.
-    if (options.programId.size() < 5)
-        return usageError(QStringLiteral("a program ID has at least 5 characters."));
+    if (!isUsableProgramId(options.programId))
+        return usageError(QStringLiteral("a program ID has at least %1 characters.").arg(kShortestProgramId));
     options.csv = parser.isSet(csvOption);
     if (parser.isSet(countOption)) {
         bool ok = false;

@@ -8,6 +8,7 @@
 #include "ui/windows.h"
 #include "media/media.h"
 #include "report/keyfile.h"
+#include "report/reportwire.h"
 #include "platform/quitting.h"
 #include "platform/services.h"
 
@@ -107,5 +108,5 @@ void app::mCheckForTallyport()
     if (folder.isEmpty())
         return;
     mGlobals.sTallyportProgID = readTallyportProgramId(QDir(folder).filePath(QStringLiteral("TallyportKeyFile")));
-    mGlobals.bTallyportActive = mGlobals.sTallyportProgID.size() > 4;
+    mGlobals.bTallyportActive = isUsableProgramId(mGlobals.sTallyportProgID);
 }

@@ -14,15 +14,14 @@
 
 // An incomplete message is always shorter than its declared length, so once
 // the complete messages are taken a sender's buffer stays within the bound.
-static_assert(EasyUDPSocket::kLargestMessage <= EasyUDPSocket::kLargestSenderBuffer);
+static_assert(kLargestMessage <= EasyUDPSocket::kLargestSenderBuffer);
 
 namespace {
 
 constexpr std::int32_t kNoWait = -1;
-constexpr std::int32_t kHashBins = 16777216; // 2^24
 
 // Reads text made of four dot-separated decimal numbers, each 0 to 255 and an
-// empty number counting as 0, the way IsClassDAddress reads a group address.
+// empty number counting as 0, the way isClassDAddress reads a group address.
 // The system's own parsers would take a leading zero for octal.
 std::optional<quint32> dottedDecimal(const QString &text)
 {
@@ -75,7 +74,7 @@ QAbstractSocket::SocketError membershipError(int osError)
 
 EasyUDPSocket::EasyUDPSocket(QObject *parent)
     : QUdpSocket(parent)
-    , mHashBins(kHashBins)
+    , mHashBins(kGroupHashBins)
     , mWaitForThisCommand(kNoWait)
 {
     connect(this, &QUdpSocket::readyRead, this, &EasyUDPSocket::Event_DataAvailable);
@@ -261,10 +260,10 @@ bool EasyUDPSocket::CheckForSingleMessage(const QString &from)
     if (it == mBuffers.end())
         return false;
     QByteArray &buffer = *it;
-    if (buffer.size() < kHeaderSize)
+    if (buffer.size() < kMessageHeaderSize)
         return false;
     const auto total = qFromBigEndian<std::int32_t>(buffer.constData());
-    if (total < kHeaderSize || total > kLargestMessage) {
+    if (total < kMessageHeaderSize || total > kLargestMessage) {
         // No message is shorter than its header or longer than a datagram:
         // waiting for more bytes would loop on this header or hold memory for
         // ever. Nothing after it can be framed, so the buffer goes.
@@ -274,7 +273,7 @@ bool EasyUDPSocket::CheckForSingleMessage(const QString &from)
     if (buffer.size() < total)
         return false;
     const auto command = qFromBigEndian<std::int32_t>(buffer.constData() + 4);
-    const QByteArray payload = buffer.mid(kHeaderSize, total - kHeaderSize);
+    const QByteArray payload = buffer.mid(kMessageHeaderSize, total - kMessageHeaderSize);
     buffer.remove(0, total);
 
     // The message is out of the buffer before anyone hears of it: a receiver
@@ -296,58 +295,16 @@ bool EasyUDPSocket::WaitingForThisMessage(int command) const
 
 QByteArray EasyUDPSocket::CreatePacket(int command, const QByteArray &data)
 {
-    QByteArray packet(kHeaderSize + data.size(), Qt::Uninitialized);
-    qToBigEndian<std::int32_t>(std::int32_t(kHeaderSize + data.size()), packet.data());
+    QByteArray packet(kMessageHeaderSize + data.size(), Qt::Uninitialized);
+    qToBigEndian<std::int32_t>(std::int32_t(kMessageHeaderSize + data.size()), packet.data());
     qToBigEndian<std::int32_t>(command, packet.data() + 4);
-    std::copy(data.cbegin(), data.cend(), packet.begin() + kHeaderSize);
+    std::copy(data.cbegin(), data.cend(), packet.begin() + kMessageHeaderSize);
     return packet;
 }
 
 QString EasyUDPSocket::HashGroupNameToIP(const QString &group) const
 {
-    if (IsClassDAddress(group))
-        return group;
-
-    // h = 31h + c over the character codes, in 32 bits. Unsigned arithmetic
-    // wraps by definition; the conversion back to signed keeps the bits.
-    std::uint32_t bits = 0;
-    for (const char32_t code : group.toLower().toUcs4())
-        bits = (bits << 5) - bits + code;
-    auto h = static_cast<std::int32_t>(bits);
-    // Truncating remainder, keeping the sign of h. In 64 bits, because
-    // INT32_MIN % -1 overflows in 32.
-    if (mHashBins != 0)
-        h = static_cast<std::int32_t>(std::int64_t(h) % std::int64_t(mHashBins));
-    bits = static_cast<std::uint32_t>(h);
-
-    const auto byteAt = [bits](int shift) { return (bits >> shift) & 0xFFu; };
-    const std::uint32_t octet1 = (byteAt(24) + byteAt(8)) % 16 + 224;
-    const std::uint32_t octet2 = (byteAt(16) + byteAt(8)) % 256;
-    const std::uint32_t octet3 = ((bits & 0xFFu) + ((bits & 0xFFFF00u) >> 8)) % 256;
-    const std::uint32_t octet4 = ((bits & 0xFF00FFu) + (bits & 0xFFFFu)) % 256;
-    return QStringLiteral("%1.%2.%3.%4").arg(octet1).arg(octet2).arg(octet3).arg(octet4);
-}
-
-bool EasyUDPSocket::IsClassDAddress(const QString &text)
-{
-    int value = 0; // of the current number; capped, as anything above 255 fails anyway
-    bool firstNumber = true;
-    int dots = 0;
-    for (const QChar ch : text) {
-        if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) {
-            value = std::min(value * 10 + (ch.unicode() - '0'), 1000);
-        } else if (ch == QLatin1Char('.')) {
-            const bool inRange = firstNumber ? (value >= 224 && value <= 239) : value <= 255;
-            if (!inRange)
-                return false;
-            value = 0;
-            firstNumber = false;
-            ++dots;
-        } else {
-            return false;
-        }
-    }
-    return dots == 3 && value <= 255;
+    return groupAddressFor(group, mHashBins);
 }
 
 QHostAddress EasyUDPSocket::toHostAddress(const QString &text)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "report/reportwire.h"
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QMap>
@@ -12,8 +14,7 @@
 // named group. The group name is hashed to an IPv4 multicast address, so every
 // program that knows the name meets on the same address without a server.
 //
-// On the wire a message is an 8-byte big-endian header (signed 32-bit total
-// length including the header, signed 32-bit command) followed by the payload
+// On the wire a message is the header of reportwire.h followed by the payload
 // bytes. A sender writes each message as one datagram; a receiver reassembles
 // messages per sender address and raises ReceivedMessage for each complete one.
 // The header layout and the name hash are shared with the collector and must
@@ -23,10 +24,6 @@ class EasyUDPSocket : public QUdpSocket
     Q_OBJECT
 
 public:
-    // A message can never be larger than one datagram: its payload is at most
-    // what an IPv4 UDP datagram carries, plus the header.
-    static constexpr std::int32_t kHeaderSize = 8;
-    static constexpr std::int32_t kLargestMessage = 65507 + kHeaderSize;
     // What one sender's buffer may hold once the complete messages in it are
     // taken; more than that is never a message in progress.
     static constexpr qsizetype kLargestSenderBuffer = 64 * 1024;
@@ -76,8 +73,8 @@ protected:
     qint64 writeData(const char *data, qint64 size) override;
 
     static QByteArray CreatePacket(int command, const QByteArray &data);
+    // The group's address by groupAddressFor, with this socket's bins.
     QString HashGroupNameToIP(const QString &group) const;
-    static bool IsClassDAddress(const QString &text);
 
     // The receive path after a datagram has been read: AppendDatagram adds
     // its bytes to the sender's buffer, ProcessData takes every complete

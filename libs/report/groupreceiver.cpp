@@ -1,6 +1,6 @@
 #include "groupreceiver.h"
 
-#include "report/easyudpsocket.h"
+#include "report/reportdatagram.h"
 #include "report/reportwire.h"
 
 #include <QNetworkDatagram>
@@ -12,13 +12,6 @@
 #include <sys/socket.h>
 
 namespace {
-
-// Reads the program's own name hash; the socket itself is never opened.
-class GroupName : public EasyUDPSocket
-{
-public:
-    using EasyUDPSocket::HashGroupNameToIP;
-};
 
 // At most this many datagrams are read in one go before the event loop runs
 // again, so a flood cannot hold a window's thread.
@@ -51,16 +44,11 @@ QString dottedIPv4(const QHostAddress &address)
 GroupReceiver::GroupReceiver(const QString &programId, QObject *parent)
     : QObject(parent)
     , m_programId(programId)
-    , m_group(groupAddressOf(programId))
+    , m_group(groupAddressFor(programId))
 {
     connect(&m_socket, &QUdpSocket::readyRead, this, &GroupReceiver::readPending);
     m_retry.setInterval(kRetryMs);
     connect(&m_retry, &QTimer::timeout, this, &GroupReceiver::tryToListen);
-}
-
-QString GroupReceiver::groupAddressOf(const QString &programId)
-{
-    return GroupName().HashGroupNameToIP(programId);
 }
 
 bool GroupReceiver::start()

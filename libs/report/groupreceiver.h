@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reportdatagram.h"
+#include "report/scorereport.h"
 
 #include <QDateTime>
 #include <QHostAddress>
@@ -64,9 +64,6 @@ public:
     // and a wrong program ID look alike otherwise.
     QDateTime lastReportAt() const { return m_lastReportAt; }
     QString lastReportFrom() const { return m_lastReportFrom; }
-
-    // The group address Tillwise sends a program ID's reports to.
-    static QString groupAddressOf(const QString &programId);
 
 signals:
     // computer: the sender's IPv4 address as dotted text.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reportdatagram.h"
+#include "report/scorereport.h"
 
 #include <QDateTime>
 #include <QString>

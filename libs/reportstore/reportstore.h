@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/reportdatagram.h"
+#include "report/scorereport.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -10,6 +10,7 @@
 #include "platform/quitting.h"
 #include "platform/services.h"
 #include "results/certificate.h"
+#include "report/reportwire.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -28,7 +29,7 @@ constexpr ControlSpec kControls[] = {
     {.name = "BevelButton3", .kind = ControlKind::BevelButton, .left = 334, .top = 152, .width = 64, .height = 22, .text = "Quit"},
     {.name = "Canvas3", .kind = ControlKind::Canvas, .left = 50, .top = 0, .width = 446, .height = 69, .accessibleName = "Tillwise title"},
     {.name = "EditField1", .kind = ControlKind::EditField, .left = 108, .top = 234, .width = 290, .height = 22,
-     .enabled = false, .align = TextAlign::Centre, .multiLine = true, .maxLength = 40, .accessibleName = "Your Name"},
+     .enabled = false, .align = TextAlign::Centre, .multiLine = true, .maxLength = kLongestPupilName, .accessibleName = "Your Name"},
     {.name = "BevelButton4", .kind = ControlKind::BevelButton, .left = 334, .top = 271, .width = 64, .height = 22, .text = "OK",
      .enabled = false},
     {.name = "StaticText3", .kind = ControlKind::StaticText, .left = 108, .top = 202, .width = 200, .height = 20,

@@ -22,6 +22,7 @@
 // Targets: window within 1 s, no report lost.
 
 #include "boardprocess.h"
+#include "report/reportdatagram.h"
 #include "loopbackpeer.h"
 #include "privatenetwork.h"
 #include "reportstore/reportstore.h"

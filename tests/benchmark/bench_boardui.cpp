@@ -20,6 +20,8 @@
 #include "board/boardwindow.h"
 
 #include "report/groupreceiver.h"
+#include "report/reportdatagram.h"
+#include "report/reportwire.h"
 #include "loopbackpeer.h"
 #include "services/printing.h"
 #include "privatenetwork.h"
@@ -183,7 +185,7 @@ int main(int argc, char *argv[])
     frames.start();
     QElapsedTimer clock;
     clock.start();
-    const QString group = GroupReceiver::groupAddressOf(QStringLiteral("CLASS4B"));
+    const QString group = groupAddressFor(QStringLiteral("CLASS4B"));
     std::unique_ptr<QThread> sender(QThread::create([group] {
         // A classroom: each pupil's computer has an address of its own.
         std::vector<std::unique_ptr<LoopbackPeer>> computers;

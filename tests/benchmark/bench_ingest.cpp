@@ -11,6 +11,7 @@
 // memory that follows what is shown, not the size of the file.
 
 #include "processmemory.h"
+#include "report/reportdatagram.h"
 #include "reportstore/reportstore.h"
 #include "wireformat.h"
 

@@ -12,6 +12,7 @@
 // depend on how many reports of that name arrived just before.
 
 #include "reportstore/reportstore.h"
+#include "report/reportdatagram.h"
 #include "wireformat.h"
 
 #include <QCoreApplication>

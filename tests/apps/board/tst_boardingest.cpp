@@ -6,6 +6,7 @@
 // namespace (tests/run_in_mountns.sh).
 
 #include "ingest/boardingest.h"
+#include "report/reportdatagram.h"
 #include "privatedisk.h"
 #include "skipping.h"
 #include "wireformat.h"

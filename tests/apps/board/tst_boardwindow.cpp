@@ -7,6 +7,7 @@
 // private network namespace of ctest's wrapper.
 
 #include "board/boardwindow.h"
+#include "report/reportdatagram.h"
 #include "privatenetwork.h"
 
 #include "loopbackpeer.h"
@@ -235,6 +236,29 @@ private slots:
         QCOMPARE(restarted.programIds(), QStringList{QStringLiteral("CLASS4B")});
         const auto *table = restarted.findChild<QTableView *>(QStringLiteral("tableReports"));
         QTRY_COMPARE(column(table, 2), (QStringList{"Bo", "Ann"}));
+    }
+
+    void programIdsAreKeptTrimmedOnceEachAndOnlyWhenTillwiseSendsForThem_data()
+    {
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<QStringList>("kept");
+        QTest::addRow("five characters are enough") << QStringList{"ABCDE"} << QStringList{"ABCDE"};
+        QTest::addRow("four characters are too few") << QStringList{"ABCD"} << QStringList{};
+        QTest::addRow("blanks around an ID are dropped") << QStringList{"  CLASS4B\t"} << QStringList{"CLASS4B"};
+        QTest::addRow("blanks do not count towards the five") << QStringList{"  ABCD  "} << QStringList{};
+        QTest::addRow("an empty line is no ID") << QStringList{"", "CLASS4B"} << QStringList{"CLASS4B"};
+        QTest::addRow("a repeat is kept once, in the first place")
+            << QStringList{"CLASS5C", "CLASS4B", " CLASS5C"} << QStringList{"CLASS5C", "CLASS4B"};
+    }
+
+    void programIdsAreKeptTrimmedOnceEachAndOnlyWhenTillwiseSendsForThem()
+    {
+        QFETCH(QStringList, typed);
+        QFETCH(QStringList, kept);
+        RecordingPrinter printer;
+        BoardWindow board(databasePath(), printer);
+        board.setProgramIds(typed);
+        QCOMPARE(board.programIds(), kept);
     }
 
     void aReportHeardTwiceShowsOnce()

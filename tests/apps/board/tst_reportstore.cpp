@@ -12,6 +12,7 @@
 // as root, as root may read and write every file.
 
 #include "privatedisk.h"
+#include "report/reportdatagram.h"
 #include "reportstore/reportstore.h"
 #include "wireformat.h"
 

@@ -10,7 +10,6 @@ public:
     using EasyUDPSocket::AppendDatagram;
     using EasyUDPSocket::CreatePacket;
     using EasyUDPSocket::HashGroupNameToIP;
-    using EasyUDPSocket::IsClassDAddress;
     using EasyUDPSocket::ProcessData;
     using EasyUDPSocket::mBuffers;
     using EasyUDPSocket::mCommandResponse;

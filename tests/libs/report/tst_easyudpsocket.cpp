@@ -1,3 +1,4 @@
+#include "report/reportwire.h"
 #include "socketprobe.h"
 
 #include <QNetworkDatagram>
@@ -229,7 +230,7 @@ private slots:
         QSignalSpy received(&socket, &EasyUDPSocket::ReceivedMessage);
         const QByteArray payload(65507, 'p');
         const QByteArray packet = packetOf(510, payload);
-        QCOMPARE(packet.size(), EasyUDPSocket::kLargestMessage);
+        QCOMPARE(packet.size(), kLargestMessage);
         socket.receive(kAnn, packet.left(40000));
         QCOMPARE(received.size(), 0);
         socket.receive(kAnn, packet.mid(40000));

@@ -1,3 +1,4 @@
+#include "report/reportwire.h"
 #include "socketprobe.h"
 
 #include <QtTest>
@@ -56,6 +57,8 @@ private slots:
     {
         QFETCH(QString, group);
         QFETCH(QString, address);
+        QCOMPARE(groupAddressFor(group), address);
+        // The socket sends to the same address.
         SocketProbe socket;
         QCOMPARE(socket.HashGroupNameToIP(group), address);
     }
@@ -83,8 +86,7 @@ private slots:
     void namesAreHashedAsTheSecondImplementationComputes()
     {
         QFETCH(QString, group);
-        SocketProbe socket;
-        const QString address = socket.HashGroupNameToIP(group);
+        const QString address = groupAddressFor(group);
         QCOMPARE(address, referenceAddress(group));
 
         const QStringList octets = address.split(QLatin1Char('.'));
@@ -92,7 +94,7 @@ private slots:
         const int first = octets[0].toInt();
         QVERIFY2(first >= 224 && first <= 239, qPrintable(address));
         QCOMPARE(octets[3].toInt() % 2, 0);
-        QVERIFY(SocketProbe::IsClassDAddress(address));
+        QVERIFY(isClassDAddress(address));
     }
 
     void hashingWorksWithoutTheRemainderWhenThereAreNoBins()
@@ -140,7 +142,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(bool, classD);
-        QCOMPARE(SocketProbe::IsClassDAddress(text), classD);
+        QCOMPARE(isClassDAddress(text), classD);
     }
 };
 

@@ -2,6 +2,7 @@
 // that ctest's wrapper makes: loopback is the only interface there.
 
 #include "report/groupreceiver.h"
+#include "report/reportwire.h"
 #include "loopbackpeer.h"
 #include "privatenetwork.h"
 #include "rawgroupreceiver.h"
@@ -140,7 +141,7 @@ private slots:
 
     void theGroupAddressIsTheOneTillwiseSendsTo()
     {
-        QCOMPARE(GroupReceiver::groupAddressOf(QStringLiteral("CLASS4B")), kClass4BGroup);
+        QCOMPARE(groupAddressFor(QStringLiteral("CLASS4B")), kClass4BGroup);
         QCOMPARE(GroupReceiver(QStringLiteral("class5c")).groupAddress(), kClass5CGroup);
     }
 

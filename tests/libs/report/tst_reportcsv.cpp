@@ -2,6 +2,7 @@
 // quoted, and no cell that a spreadsheet would run as a formula.
 
 #include "report/reportcsv.h"
+#include "report/reportdatagram.h"
 #include "wireformat.h"
 
 #include <QtTest>

@@ -1,23 +1,12 @@
 #include "reportcatcher.h"
 
-#include "report/easyudpsocket.h"
 #include "report/reportwire.h"
 #include "report/wordscrambler.h"
 
 #include <QtEndian>
 
-namespace {
-
-class GroupName : public EasyUDPSocket
-{
-public:
-    using EasyUDPSocket::HashGroupNameToIP;
-};
-
-} // namespace
-
 ReportCatcher::ReportCatcher(const QString &programId)
-    : m_groupAddress(GroupName().HashGroupNameToIP(programId))
+    : m_groupAddress(groupAddressFor(programId))
     , m_receiver(std::make_unique<RawGroupReceiver>(m_groupAddress, quint16(kTallyportPort)))
 {
 }
