@@ -175,7 +175,11 @@ private slots:
             click(drill->control<QAbstractButton>("BevelButton10"));
             QVERIFY(waitUntilIdle(drill));
             QVERIFY(waitUntilSpoken(*speech, 10000));
-            const QList<LoudStretch> question = take.finish();
+            take.finish();
+            // The question is spoken as soon as its text is rendered, and is
+            // heard some 60 ms after the card sound ends: closer than the
+            // usual judgement tells apart.
+            const QList<LoudStretch> question = take.stretches(kCardToQuestionBridgeMs);
             const int card = totalLoudMs(loudStretchesOfFile(resourcePath("NextCard.wav")));
             qInfo("next card and spoken question: heard %s against %d ms of card sound in the file",
                   qPrintable(describe(question)), card);
@@ -278,6 +282,7 @@ private slots:
     }
 
 private:
+    static constexpr int kCardToQuestionBridgeMs = 30;
     // "Count the heads up quarters." takes well over a second to say.
     static constexpr int kLeastSpokenMs = 1000;
     // How often a pupil without sound presses something.
