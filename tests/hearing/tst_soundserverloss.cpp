@@ -281,6 +281,22 @@ private slots:
                  qPrintable(QStringLiteral("the question after the server came back: heard %1").arg(describe(spoken))));
     }
 
+    // A pupil may start the program, or reach the first spoken text, while
+    // the desktop has no sound server yet: the voice must not be refused for
+    // the rest of the session.
+    void aVoiceFirstNeededWithoutAServerSpeaksOnceOneIsBack()
+    {
+        m_server->kill();
+        QtSpeech speech;
+        speech.speak(QStringLiteral("Count the heads up quarters."));
+        QVERIFY2(waitUntilSpoken(speech, 10000), "speaking ends while there is no server");
+        QVERIFY2(m_server->start(), qPrintable(m_server->lastLog()));
+        QTest::qWait(kServerSettlesMs);
+        const QList<LoudStretch> spoken = hearSpeech(speech, QStringLiteral("Count the heads up quarters."));
+        qInfo("a voice first needed without a server, once one is back: heard %s", qPrintable(describe(spoken)));
+        QVERIFY2(totalLoudMs(spoken) >= kLeastSpokenMs, qPrintable(QStringLiteral("heard %1").arg(describe(spoken))));
+    }
+
 private:
     static constexpr int kCardToQuestionBridgeMs = 30;
     // "Count the heads up quarters." takes well over a second to say.
