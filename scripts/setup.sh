@@ -22,6 +22,8 @@ packages=(
     qt6-speech-flite-plugin qt6-speech-speechd-plugin
     qt6-declarative-dev libqt6svg6-dev qt6-tools-dev
     libzip-dev libgl1-mesa-dev flite1-dev
+    # Sounds and speech play through PulseAudio's simple API (see PcmPlayer).
+    libpulse-dev
     fonts-dejavu-core fonts-liberation2
     # The class board keeps its reports in SQLite through Qt SQL.
     libqt6sql6-sqlite

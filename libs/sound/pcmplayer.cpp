@@ -1,104 +1,172 @@
 #include "sound/pcmplayer.h"
 
-#include <QAudioDevice>
-#include <QAudioSink>
-#include <QBuffer>
-#include <QMediaDevices>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <pulse/simple.h>
+#include <pulse/timeval.h>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
 
 namespace {
-// Silence after the samples, so even the shortest sound fills more than the
-// buffer the device grants and starts playing.
+
+// How much the server holds ahead of what is heard. Writing waits for room,
+// so this also bounds how long a stopped playing goes on being heard, and
+// how long the worker takes to notice that it was stopped.
+constexpr int kServerBufferMs = 200;
+// Samples are handed over in pieces this long, and a stop is noticed between two.
+constexpr int kPieceMs = 20;
+// Silence played after the samples, and counted as part of them. The server
+// plays a drained stream out exactly, so without it whatever a caller starts
+// on finished() ran on from the sound without a break: measured, a drill's
+// card sound and the question spoken after it were heard as one.
 constexpr int kTrailingSilenceMs = 100;
-// Once everything is with the device, it plays its buffer out: the samples
-// count as playing for that long, and this much more.
-constexpr int kTailMarginMs = 50;
+// Sounds and speech overlap, and a stopped playing still takes a moment to
+// end on its thread; more than this at once means a server that hangs.
+constexpr int kMostPlayingsAtOnce = 8;
+
+pa_sample_format_t pulseSampleFormat(QAudioFormat::SampleFormat format)
+{
+    switch (format) {
+    case QAudioFormat::UInt8:
+        return PA_SAMPLE_U8;
+    case QAudioFormat::Int16:
+        return PA_SAMPLE_S16NE;
+    case QAudioFormat::Int32:
+        return PA_SAMPLE_S32NE;
+    case QAudioFormat::Float:
+        return PA_SAMPLE_FLOAT32NE;
+    case QAudioFormat::Unknown:
+    case QAudioFormat::NSampleFormats:
+        break;
+    }
+    return PA_SAMPLE_INVALID;
+}
+
+// The threads the playings run on. They belong to the application, which
+// waits for them as it ends, while the code they run is still loaded (the
+// devices library is never unloaded).
+QThreadPool *playingThreads()
+{
+    static QPointer<QThreadPool> pool;
+    if (pool.isNull()) {
+        pool = new QThreadPool(QCoreApplication::instance());
+        pool->setMaxThreadCount(kMostPlayingsAtOnce);
+    }
+    return pool;
+}
+
+} // namespace
+
+struct PcmPlayer::Playing
+{
+    pa_sample_spec spec{};
+    QByteArray samples; // whole frames only
+    quint64 number = 0;
+    std::atomic<bool> stopped{false};
+    std::mutex mutex;
+    // The player waiting for the end, or none once it stopped waiting; the
+    // player clears it under the lock before it goes.
+    PcmPlayer *player = nullptr;
+};
+
+namespace {
+
+// On a worker thread: one connection, one stream, for this playing alone.
+void playOnServer(PcmPlayer::Playing &playing)
+{
+    pa_buffer_attr buffer;
+    buffer.maxlength = uint32_t(-1);
+    buffer.tlength = uint32_t(pa_usec_to_bytes(pa_usec_t(kServerBufferMs) * PA_USEC_PER_MSEC, &playing.spec));
+    buffer.prebuf = uint32_t(-1);
+    buffer.minreq = uint32_t(-1);
+    buffer.fragsize = uint32_t(-1);
+    int error = 0;
+    // The server named by the environment or the desktop; the sink likewise.
+    pa_simple *stream = pa_simple_new(nullptr, "Tillwise", PA_STREAM_PLAYBACK, nullptr, "Sound", &playing.spec,
+                                      nullptr, &buffer, &error);
+    if (stream == nullptr)
+        return; // no server: nothing to play to
+    const size_t frame = pa_frame_size(&playing.spec);
+    const size_t piece = std::max(frame, pa_usec_to_bytes(pa_usec_t(kPieceMs) * PA_USEC_PER_MSEC, &playing.spec));
+    const char *next = playing.samples.constData();
+    size_t left = size_t(playing.samples.size());
+    bool connected = true;
+    while (connected && left > 0 && !playing.stopped) {
+        const size_t length = std::min(piece, left);
+        connected = pa_simple_write(stream, next, length, &error) == 0;
+        next += length;
+        left -= length;
+    }
+    // Draining also starts a stream shorter than the server's buffer, which
+    // would otherwise wait for the buffer to fill. A stopped playing is
+    // thrown away instead of being heard to its end.
+    if (connected && !playing.stopped)
+        pa_simple_drain(stream, &error);
+    else if (connected)
+        pa_simple_flush(stream, &error);
+    pa_simple_free(stream);
+}
+
 } // namespace
 
 PcmPlayer::PcmPlayer(QObject *parent)
     : QObject(parent)
 {
-    m_tail.setSingleShot(true);
-    connect(&m_tail, &QTimer::timeout, this, &PcmPlayer::finish);
 }
 
 PcmPlayer::~PcmPlayer()
 {
-    releaseSink();
+    abandonPlaying();
 }
 
 void PcmPlayer::play(const QAudioFormat &format, const QByteArray &samples)
 {
     stop();
     m_playing = true;
-    const quint64 playing = ++m_playings;
-    // Not from inside play(): a caller may play the next thing on finished().
-    const auto finishSoon = [this, playing] {
-        QTimer::singleShot(0, this, [this, playing] {
-            if (playing == m_playings)
-                finish();
-        });
-    };
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (device.isNull() || !format.isValid() || samples.isEmpty()) {
-        finishSoon();
+    const quint64 number = ++m_playings;
+    auto playing = std::make_shared<Playing>();
+    playing->spec.format = pulseSampleFormat(format.sampleFormat());
+    playing->spec.rate = uint32_t(qMax(0, format.sampleRate()));
+    playing->spec.channels = uint8_t(qBound(0, format.channelCount(), int(PA_CHANNELS_MAX)));
+    const qsizetype frame = format.bytesPerFrame();
+    if (format.channelCount() > int(PA_CHANNELS_MAX) || pa_sample_spec_valid(&playing->spec) == 0 || frame <= 0
+        || samples.size() < frame) {
+        // Not from inside play(): a caller may play the next thing on finished().
+        QTimer::singleShot(0, this, [this, number] { onPlayed(number); });
         return;
     }
+    playing->samples = samples.left(samples.size() - samples.size() % frame);
     // Unsigned 8-bit silence is the middle value, not zero.
     const char quiet = format.sampleFormat() == QAudioFormat::UInt8 ? char(0x80) : char(0);
-    QByteArray padded = samples;
-    padded.append(QByteArray(format.bytesForDuration(kTrailingSilenceMs * 1000), quiet));
-
-    // Not a child of the player: see releaseSink().
-    m_sink = new QAudioSink(device, format);
-    m_sink->setBufferSize(padded.size());
-    auto *source = new QBuffer(m_sink);
-    source->setData(padded);
-    source->open(QIODevice::ReadOnly);
-    connect(m_sink, &QAudioSink::stateChanged, this, &PcmPlayer::onStateChanged);
-    // A sink that cannot open (the sound server has gone away: headphones
-    // unplugged, the desktop's server restarted) reports that it stopped from
-    // inside start(). Finishing there would release the sink under this very
-    // call, so that report is only noted here and the playing ends from the
-    // event loop, like any other that cannot be played.
-    m_starting = true;
-    m_sink->start(source);
-    m_starting = false;
-    if (m_sink->state() == QAudio::StoppedState || m_sink->error() != QAudio::NoError) {
-        releaseSink();
-        finishSoon();
-    }
+    playing->samples.append(QByteArray(format.bytesForDuration(kTrailingSilenceMs * 1000), quiet));
+    playing->number = number;
+    playing->player = this;
+    m_current = playing;
+    playingThreads()->start([playing] {
+        playOnServer(*playing);
+        const std::lock_guard lock(playing->mutex);
+        if (PcmPlayer *player = playing->player) {
+            const quint64 ended = playing->number;
+            QMetaObject::invokeMethod(player, [player, ended] { player->onPlayed(ended); }, Qt::QueuedConnection);
+        }
+    });
 }
 
 void PcmPlayer::stop()
 {
-    m_tail.stop();
     m_playing = false;
-    releaseSink();
+    abandonPlaying();
 }
 
-void PcmPlayer::onStateChanged()
+void PcmPlayer::onPlayed(quint64 playing)
 {
-    switch (m_sink->state()) {
-    case QAudio::IdleState: {
-        // The sink also runs dry for a moment now and then while it still
-        // has samples to hand over; only the end counts.
-        const auto *source = m_sink->findChild<QBuffer *>();
-        if (source != nullptr && source->atEnd() && !m_tail.isActive()) {
-            const qint64 bufferedUs = m_sink->format().durationForBytes(int(m_sink->bufferSize()));
-            m_tail.start(int(bufferedUs / 1000) + kTailMarginMs);
-        }
-        break;
-    }
-    case QAudio::StoppedState:
-        // The server went away while playing, or the sink could not start
-        // (then play() itself ends the playing).
-        if (m_sink->error() != QAudio::NoError && !m_starting)
-            finish();
-        break;
-    case QAudio::ActiveState:
-    case QAudio::SuspendedState:
-        break;
-    }
+    if (playing == m_playings)
+        finish();
 }
 
 void PcmPlayer::finish()
@@ -109,20 +177,12 @@ void PcmPlayer::finish()
     emit finished();
 }
 
-void PcmPlayer::releaseSink()
+void PcmPlayer::abandonPlaying()
 {
-    if (m_sink == nullptr)
+    const std::shared_ptr<Playing> playing = std::move(m_current);
+    if (!playing)
         return;
-    m_sink->disconnect(this);
-    m_sink->stop();
-    // Deleting a Qt 6.4 PulseAudio sink runs the event loop inside its
-    // destructor. Deleted at once (here, or as a child of the player) it
-    // would run anything at all in the middle of the caller, even while a
-    // cache of sounds is being cleared: measured, a sink deleted that way
-    // was deleted a second time when the player that owned it went in the
-    // inner loop, and the program crashed at start-up. So a sink belongs to
-    // no one and goes from the event loop, where running events is normal.
-    // It may also be the sender of the signal being handled.
-    m_sink->deleteLater();
-    m_sink = nullptr;
+    const std::lock_guard lock(playing->mutex);
+    playing->player = nullptr;
+    playing->stopped = true;
 }

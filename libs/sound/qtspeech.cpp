@@ -2,8 +2,6 @@
 
 #include "sound/flitevoice.h"
 
-#include <QAudioDevice>
-#include <QMediaDevices>
 #include <QTextToSpeech>
 
 namespace {
@@ -23,17 +21,16 @@ QtSpeech::QtSpeech(QObject *parent)
 }
 
 // Chosen with the first text rather than with the program: asking for the
-// audio outputs and the speech plugins loads libraries and talks to the
-// sound server, which would hold back the first window for nothing.
+// speech plugins loads libraries and talks to the desktop's speech daemon,
+// which would hold back the first window for nothing.
 void QtSpeech::chooseEngine()
 {
     if (m_engineChosen)
         return;
     m_engineChosen = true;
-    // Without an audio output flite reports an error for every text; staying
-    // silent is the honest behaviour there.
-    if (QMediaDevices::audioOutputs().isEmpty())
-        return;
+    // Chosen whether or not a sound server runs at that moment: flite's
+    // player finds a server whenever one comes back (see PcmPlayer), and a
+    // voice refused once would leave the whole session silent.
     // speech-dispatcher is the desktop's own voice when its daemon runs.
     if (QTextToSpeech::availableEngines().contains(QStringLiteral("speechd"))) {
         auto *engine = new QTextToSpeech(QStringLiteral("speechd"), this);

@@ -22,7 +22,7 @@ public:
     ~QtSpeech() override;
 
     void speak(const QString &text) override;
-    // The voice in use, or empty when the program stays silent.
+    // The voice in use: "speechd" or "flite".
     QString engineName();
     // True while a text is being spoken or waits for its turn.
     bool isBusy() const { return m_speaking || !m_queue.isEmpty(); }

@@ -38,6 +38,11 @@ QList<LoudStretch> Take::finish()
     return loudStretches(m_pcm);
 }
 
+QList<LoudStretch> Take::stretches(int bridgeMs) const
+{
+    return loudStretches(m_pcm, 0.01, 10, bridgeMs);
+}
+
 QList<LoudStretch> loudStretchesOfFile(const QString &path)
 {
     QFile file(path);

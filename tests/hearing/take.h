@@ -23,6 +23,10 @@ public:
     // Stops recording (after the tail of the last sound) and returns the loud
     // stretches heard; later calls return the same.
     QList<LoudStretch> finish();
+    // The same take after finish(), with loud windows less than `bridgeMs`
+    // apart joined: for sounds that follow each other more closely than
+    // finish() tells apart.
+    QList<LoudStretch> stretches(int bridgeMs) const;
 
 private:
     QProcess m_recorder;

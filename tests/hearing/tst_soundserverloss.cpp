@@ -27,6 +27,7 @@
 #include <QAudioSink>
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMediaDevices>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -174,7 +175,11 @@ private slots:
             click(drill->control<QAbstractButton>("BevelButton10"));
             QVERIFY(waitUntilIdle(drill));
             QVERIFY(waitUntilSpoken(*speech, 10000));
-            const QList<LoudStretch> question = take.finish();
+            take.finish();
+            // The question is spoken as soon as its text is rendered, and is
+            // heard some 60 ms after the card sound ends: closer than the
+            // usual judgement tells apart.
+            const QList<LoudStretch> question = take.stretches(kCardToQuestionBridgeMs);
             const int card = totalLoudMs(loudStretchesOfFile(resourcePath("NextCard.wav")));
             qInfo("next card and spoken question: heard %s against %d ms of card sound in the file",
                   qPrintable(describe(question)), card);
@@ -202,7 +207,128 @@ private slots:
         QVERIFY(waitUntilSpoken(*speech, 10000));
     }
 
+    // However long the machine went without a server (a desktop's sound
+    // server restarted at once, a session switched for a while, a Bluetooth
+    // speaker that takes a minute to come back), the next sound and the next
+    // spoken text once a server is back are heard, in a process that never
+    // restarted. The pupil plays on meanwhile, silently.
+    void soundAndSpeechAreHeardAgainHoweverLongTheServerWasGone_data()
+    {
+        QTest::addColumn<int>("gapMs");
+        QTest::addRow("a new server one second later") << 1000;
+        QTest::addRow("a new server ten seconds later") << 10000;
+        QTest::addRow("a new server a minute later") << 60000;
+    }
+
+    void soundAndSpeechAreHeardAgainHoweverLongTheServerWasGone()
+    {
+        QFETCH(int, gapMs);
+        if (!m_server->isRunning())
+            QVERIFY2(m_server->start(), qPrintable(m_server->lastLog()));
+        QtAudioService audio;
+        const std::shared_ptr<Sound> sound = audio.load(resourcePath("WrongAnswer.wav"));
+        QVERIFY(sound);
+        const int soundMs = totalLoudMs(loudStretchesOfFile(resourcePath("WrongAnswer.wav")));
+        QtSpeech speech;
+        QVERIFY2(!speech.engineName().isEmpty(), "a voice is chosen while a sound server runs");
+        const QString question = QStringLiteral("Count the heads up quarters.");
+
+        // Both heard on the first server.
+        QList<LoudStretch> heard = hearSound(sound);
+        QVERIFY2(!heard.isEmpty() && aboutAsLong(heard.first().lengthMs(), soundMs),
+                 qPrintable(QStringLiteral("before the loss: heard %1 against %2 ms").arg(describe(heard)).arg(soundMs)));
+        heard = hearSpeech(speech, question);
+        QVERIFY2(totalLoudMs(heard) >= kLeastSpokenMs,
+                 qPrintable(QStringLiteral("before the loss: heard %1 of the question").arg(describe(heard))));
+
+        // The server goes away while the sound plays and a text is spoken.
+        sound->play();
+        speech.speak(QStringLiteral("The correct answer was 7. Count the tails up dimes."));
+        QTest::qWait(200);
+        m_server->kill();
+        QTRY_VERIFY2_WITH_TIMEOUT(!sound->isPlaying(), "the sound ends although the server is gone", 5000);
+        QVERIFY2(waitUntilSpoken(speech, 10000), "speaking ends although the server is gone");
+
+        // The pupil plays on without a server: every sound and text ends, so
+        // the round goes on.
+        QElapsedTimer gap;
+        gap.start();
+        do {
+            bool played = false;
+            QObject context;
+            playThen(sound, &context, [&played] { played = true; });
+            QTRY_VERIFY2_WITH_TIMEOUT(played, "a sound ends while there is no server", 5000);
+            QTRY_VERIFY2_WITH_TIMEOUT(!sound->isPlaying(), "a sound ends while there is no server", 5000);
+            speech.speak(question);
+            QVERIFY2(waitUntilSpoken(speech, 10000), "speaking ends while there is no server");
+            QTest::qWait(qBound(0, gapMs - int(gap.elapsed()), kPressEveryMs));
+        } while (gap.elapsed() < gapMs);
+
+        QVERIFY2(m_server->start(), qPrintable(m_server->lastLog()));
+        // A sound played in the first moments of a new server may be lost;
+        // the next press after that is heard.
+        QTest::qWait(kServerSettlesMs);
+        heard = hearSound(sound);
+        qInfo("after %d s without a server: the sound heard as %s against %d ms in the file", gapMs / 1000,
+              qPrintable(describe(heard)), soundMs);
+        const QList<LoudStretch> spoken = hearSpeech(speech, question);
+        qInfo("after %d s without a server: the question heard as %s", gapMs / 1000, qPrintable(describe(spoken)));
+        QVERIFY2(!heard.isEmpty() && aboutAsLong(heard.first().lengthMs(), soundMs),
+                 qPrintable(QStringLiteral("the sound after the server came back: heard %1 against %2 ms")
+                                .arg(describe(heard))
+                                .arg(soundMs)));
+        QVERIFY2(totalLoudMs(spoken) >= kLeastSpokenMs,
+                 qPrintable(QStringLiteral("the question after the server came back: heard %1").arg(describe(spoken))));
+    }
+
+    // A pupil may start the program, or reach the first spoken text, while
+    // the desktop has no sound server yet: the voice must not be refused for
+    // the rest of the session.
+    void aVoiceFirstNeededWithoutAServerSpeaksOnceOneIsBack()
+    {
+        m_server->kill();
+        QtSpeech speech;
+        speech.speak(QStringLiteral("Count the heads up quarters."));
+        QVERIFY2(waitUntilSpoken(speech, 10000), "speaking ends while there is no server");
+        QVERIFY2(m_server->start(), qPrintable(m_server->lastLog()));
+        QTest::qWait(kServerSettlesMs);
+        const QList<LoudStretch> spoken = hearSpeech(speech, QStringLiteral("Count the heads up quarters."));
+        qInfo("a voice first needed without a server, once one is back: heard %s", qPrintable(describe(spoken)));
+        QVERIFY2(totalLoudMs(spoken) >= kLeastSpokenMs, qPrintable(QStringLiteral("heard %1").arg(describe(spoken))));
+    }
+
 private:
+    static constexpr int kCardToQuestionBridgeMs = 30;
+    // "Count the heads up quarters." takes well over a second to say.
+    static constexpr int kLeastSpokenMs = 1000;
+    // How often a pupil without sound presses something.
+    static constexpr int kPressEveryMs = 5000;
+    static constexpr int kServerSettlesMs = 3000;
+
+    // Plays the sound as a drill does, waiting for its end, and returns what
+    // the server's sink took meanwhile.
+    static QList<LoudStretch> hearSound(const std::shared_ptr<Sound> &sound)
+    {
+        Take take;
+        if (!take.started())
+            return {};
+        bool played = false;
+        QObject context;
+        playThen(sound, &context, [&played] { played = true; });
+        QTest::qWaitFor([&played] { return played; }, 10000);
+        return take.finish();
+    }
+
+    static QList<LoudStretch> hearSpeech(QtSpeech &speech, const QString &text)
+    {
+        Take take;
+        if (!take.started())
+            return {};
+        speech.speak(text);
+        waitUntilSpoken(speech);
+        return take.finish();
+    }
+
     // The sound system notices a new server on its own, within a few
     // seconds of it starting; until then a sound cannot be played.
     bool waitUntilPlayable()
