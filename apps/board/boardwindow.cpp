@@ -1,14 +1,14 @@
-#include "boardwindow.h"
+#include "board/boardwindow.h"
 
+#include "board/classsummary.h"
+#include "board/pupildrillmodel.h"
+#include "board/reportsmodel.h"
 #include "ingest/boardingest.h"
-#include "classsummary.h"
-#include "services/printing.h"
 #include "product/productinfo.h"
-#include "pupildrillmodel.h"
 #include "report/reportcsv.h"
 #include "report/reportwire.h"
-#include "reportsmodel.h"
 #include "report/visibletext.h"
+#include "services/printing.h"
 
 #include <QAction>
 #include <QAtomicInt>

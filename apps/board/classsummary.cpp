@@ -1,8 +1,8 @@
-#include "classsummary.h"
+#include "board/classsummary.h"
 
-#include "services/printing.h"
 #include "report/reportwire.h"
 #include "report/visibletext.h"
+#include "services/printing.h"
 
 #include <QImage>
 

@@ -1,10 +1,10 @@
 // Tillwise Class Board: the teacher's window onto every score report of the
 // classroom, kept between runs.
 
+#include "board/boardwindow.h"
+#include "board/sessionend.h"
 #include "ingest/boardingest.h"
-#include "boardwindow.h"
 #include "print/qtprintservice.h"
-#include "sessionend.h"
 #include "product/productinfo.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "pupildrillmodel.h"
+#include "board/pupildrillmodel.h"
 
-#include "classsummary.h"
+#include "board/classsummary.h"
 #include "report/visibletext.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "reportsmodel.h"
+#include "board/reportsmodel.h"
 
 #include "report/reportwire.h"
 #include "report/visibletext.h"

@@ -1,4 +1,4 @@
-#include "sessionend.h"
+#include "board/sessionend.h"
 
 #include <QSocketNotifier>
 

@@ -1,8 +1,8 @@
 // tillwise-listen: prints the score reports that Tillwise sends to the group
 // of a program ID, so a teacher can see that the classroom's reports arrive.
 
+#include "listen/reportlistener.h"
 #include "report/reportwire.h"
-#include "reportlistener.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

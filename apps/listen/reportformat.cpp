@@ -1,4 +1,4 @@
-#include "reportformat.h"
+#include "listen/reportformat.h"
 
 #include "report/reportcsv.h"
 #include "report/visibletext.h"

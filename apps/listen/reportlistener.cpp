@@ -1,7 +1,7 @@
-#include "reportlistener.h"
+#include "listen/reportlistener.h"
 
+#include "listen/reportformat.h"
 #include "report/reportwire.h"
-#include "reportformat.h"
 
 ReportListener::ReportListener(Options options, std::FILE *out, std::FILE *err, QObject *parent)
     : QObject(parent)

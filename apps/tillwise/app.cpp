@@ -1,16 +1,16 @@
 #include "tillwise/app.h"
 
-#include "tillwise/firstpaint.h"
-#include "ui/menu.h"
-#include "product/productinfo.h"
-#include "session/sessionstate.h"
-#include "ui/tillwisewindow.h"
-#include "ui/windows.h"
 #include "media/media.h"
-#include "report/keyfile.h"
-#include "report/reportwire.h"
 #include "platform/quitting.h"
 #include "platform/services.h"
+#include "product/productinfo.h"
+#include "report/keyfile.h"
+#include "report/reportwire.h"
+#include "session/sessionstate.h"
+#include "tillwise/firstpaint.h"
+#include "ui/menu.h"
+#include "ui/tillwisewindow.h"
+#include "ui/windows.h"
 
 #include <QAction>
 #include <QApplication>

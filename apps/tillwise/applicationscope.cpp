@@ -1,12 +1,12 @@
 #include "tillwise/applicationscope.h"
 
-#include "ui/keyboardfocus.h"
-#include "ui/menu.h"
-#include "session/sessionstate.h"
-#include "ui/windows.h"
 #include "media/media.h"
 #include "platform/quitting.h"
 #include "platform/services.h"
+#include "session/sessionstate.h"
+#include "ui/keyboardfocus.h"
+#include "ui/menu.h"
+#include "ui/windows.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,10 +1,10 @@
 #include "tillwise/firstpaintprobe.h"
 
-#include "tillwise/firstpaint.h"
-#include "session/sessionstate.h"
-#include "ui/tillwisewindow.h"
 #include "cards/cardpicturestore.h"
 #include "platform/quitting.h"
+#include "session/sessionstate.h"
+#include "tillwise/firstpaint.h"
+#include "ui/tillwisewindow.h"
 
 #include <QCoreApplication>
 #include <QEvent>

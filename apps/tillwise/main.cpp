@@ -1,10 +1,10 @@
+#include "platform/devicesloader.h"
+#include "platform/qtservices.h"
+#include "product/productinfo.h"
 #include "tillwise/app.h"
 #include "tillwise/applicationscope.h"
 #include "tillwise/firstpaintprobe.h"
 #include "tillwise/networkreportsockets.h"
-#include "product/productinfo.h"
-#include "platform/devicesloader.h"
-#include "platform/qtservices.h"
 #include "tillwise/registerwindows.h"
 
 #include <QApplication>

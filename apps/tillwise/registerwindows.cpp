@@ -1,12 +1,12 @@
 #include "tillwise/registerwindows.h"
 
-#include "ui/windows.h"
-#include "exercises/wwelcome.h"
 #include "drills/drilllist.h"
 #include "exercises/wexerciseselection.h"
+#include "exercises/wwelcome.h"
 #include "help/wabout.h"
 #include "help/whelp.h"
 #include "results/wresults.h"
+#include "ui/windows.h"
 
 void registerWindows()
 {

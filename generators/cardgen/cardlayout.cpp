@@ -1,4 +1,4 @@
-#include "cardlayout.h"
+#include "cardgen/cardlayout.h"
 
 #include <algorithm>
 #include <cmath>

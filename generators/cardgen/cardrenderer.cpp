@@ -1,6 +1,6 @@
-#include "cardrenderer.h"
+#include "cardgen/cardrenderer.h"
 
-#include "cardlayout.h"
+#include "cardgen/cardlayout.h"
 
 #include <QPainter>
 #include <QtEndian>

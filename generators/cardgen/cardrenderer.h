@@ -1,6 +1,6 @@
 #pragma once
 
-#include "coinpainter.h"
+#include "cardgen/coinpainter.h"
 
 #include <QByteArray>
 #include <QImage>

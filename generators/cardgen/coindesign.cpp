@@ -1,4 +1,4 @@
-#include "coindesign.h"
+#include "cardgen/coindesign.h"
 
 #include <QFont>
 #include <QFontMetricsF>

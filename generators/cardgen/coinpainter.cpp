@@ -1,4 +1,4 @@
-#include "coinpainter.h"
+#include "cardgen/coinpainter.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "cardgen/coindesign.h"
 #include "cardtable/cardtable.h"
-#include "coindesign.h"
 
 #include <QPointF>
 

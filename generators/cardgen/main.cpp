@@ -7,8 +7,8 @@
 // screens and printing. Every run writes the same bytes: the arrangements are seeded by entry number and every entry carries
 // the same fixed date, so a rebuild never changes the store.
 
-#include "cardlayout.h"
-#include "cardrenderer.h"
+#include "cardgen/cardlayout.h"
+#include "cardgen/cardrenderer.h"
 
 #include <QByteArray>
 #include <QCommandLineParser>

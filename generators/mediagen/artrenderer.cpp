@@ -1,4 +1,4 @@
-#include "artrenderer.h"
+#include "mediagen/artrenderer.h"
 
 #include <QDir>
 #include <QFileInfo>

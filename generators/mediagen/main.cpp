@@ -1,4 +1,4 @@
-#include "mediagenerator.h"
+#include "mediagen/mediagenerator.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>

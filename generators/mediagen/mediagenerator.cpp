@@ -1,8 +1,8 @@
-#include "mediagenerator.h"
+#include "mediagen/mediagenerator.h"
 
-#include "artrenderer.h"
-#include "soundsynth.h"
-#include "wavwriter.h"
+#include "mediagen/artrenderer.h"
+#include "mediagen/soundsynth.h"
+#include "mediagen/wavwriter.h"
 
 #include <QDir>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "soundsynth.h"
+#include "mediagen/soundsynth.h"
 
 #include <algorithm>
 #include <cmath>

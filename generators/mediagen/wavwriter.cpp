@@ -1,4 +1,4 @@
-#include "wavwriter.h"
+#include "mediagen/wavwriter.h"
 
 #include <QSaveFile>
 #include <QtEndian>

@@ -1,9 +1,9 @@
 #include "cards/carddeck.h"
 
-#include "session/sessionstate.h"
 #include "cardtable/cardtable.h"
 #include "media/media.h"
 #include "platform/services.h"
+#include "session/sessionstate.h"
 
 
 namespace {

@@ -1,7 +1,7 @@
 #include "services/devices.h"
 
-#include "sound/qtaudioservice.h"
 #include "print/qtprintservice.h"
+#include "sound/qtaudioservice.h"
 #include "sound/qtspeech.h"
 
 Devices makeQtDevices()

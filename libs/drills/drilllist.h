@@ -1,7 +1,7 @@
 #pragma once
 
-#include "session/sessionstate.h"
 #include "catalogue/windowkind.h"
+#include "session/sessionstate.h"
 
 #include <span>
 

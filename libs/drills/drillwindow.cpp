@@ -1,13 +1,13 @@
 #include "drills/drillwindow.h"
 
-#include "ui/menu.h"
-#include "ui/windows.h"
 #include "cards/carddeck.h"
+#include "cards/cardpicturestore.h"
 #include "drills/drillaccessibility.h"
 #include "drills/drilllist.h"
-#include "cards/cardpicturestore.h"
 #include "media/media.h"
 #include "platform/services.h"
+#include "ui/menu.h"
+#include "ui/windows.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "cards/carddeck.h"
+#include "session/sessionstate.h"
 #include "ui/controls.h"
 #include "ui/palette.h"
-#include "session/sessionstate.h"
 #include "ui/tillwisewindow.h"
-#include "cards/carddeck.h"
 
 #include <QPointer>
 #include <QTimer>

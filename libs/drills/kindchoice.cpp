@@ -1,7 +1,7 @@
 #include "drills/kindchoice.h"
 
-#include "session/sessionstate.h"
 #include "platform/services.h"
+#include "session/sessionstate.h"
 
 #include <cmath>
 

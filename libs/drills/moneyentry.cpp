@@ -1,7 +1,7 @@
 #include "drills/moneyentry.h"
 
-#include "ui/controls.h"
 #include "drills/drillwindow.h"
+#include "ui/controls.h"
 
 #include <QKeyEvent>
 #include <QPushButton>

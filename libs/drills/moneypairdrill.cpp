@@ -1,8 +1,8 @@
 #include "drills/moneypairdrill.h"
 
-#include "session/sessionstate.h"
 #include "cards/carddeck.h"
 #include "catalogue/exercisecatalogue.h"
+#include "session/sessionstate.h"
 
 namespace {
 constexpr std::int32_t kMostCentsUnderADollar = 99;

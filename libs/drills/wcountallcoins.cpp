@@ -1,10 +1,10 @@
 #include "drills/wcountallcoins.h"
 
-#include "drills/amounttext.h"
 #include "cards/carddeck.h"
+#include "catalogue/exercisecatalogue.h"
+#include "drills/amounttext.h"
 #include "drills/kindchoice.h"
 #include "drills/moneyentry.h"
-#include "catalogue/exercisecatalogue.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "drills/widentifycoins.h"
 
-#include "drills/amounttext.h"
 #include "catalogue/exercisecatalogue.h"
+#include "drills/amounttext.h"
 
 #include <QPushButton>
 

@@ -1,8 +1,8 @@
 #include "drills/wsubtractmoney.h"
 
+#include "catalogue/exercisecatalogue.h"
 #include "drills/amounttext.h"
 #include "drills/moneyentry.h"
-#include "catalogue/exercisecatalogue.h"
 
 namespace {
 

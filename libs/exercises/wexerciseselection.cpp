@@ -1,11 +1,11 @@
 #include "exercises/wexerciseselection.h"
 
-#include "ui/controls.h"
-#include "session/sessionstate.h"
-#include "ui/windows.h"
 #include "cards/carddeck.h"
-#include "media/media.h"
 #include "catalogue/exercisecatalogue.h"
+#include "media/media.h"
+#include "session/sessionstate.h"
+#include "ui/controls.h"
+#include "ui/windows.h"
 
 #include <QButtonGroup>
 #include <QEvent>

@@ -1,9 +1,9 @@
 #include "exercises/wwelcome.h"
 
-#include "ui/controls.h"
-#include "product/productinfo.h"
-#include "ui/windows.h"
 #include "media/media.h"
+#include "product/productinfo.h"
+#include "ui/controls.h"
+#include "ui/windows.h"
 
 #include <QPushButton>
 

@@ -1,11 +1,11 @@
 #include "help/wabout.h"
 
-#include "ui/controls.h"
-#include "ui/palette.h"
-#include "product/productinfo.h"
-#include "session/sessionstate.h"
 #include "media/media.h"
 #include "platform/services.h"
+#include "product/productinfo.h"
+#include "session/sessionstate.h"
+#include "ui/controls.h"
+#include "ui/palette.h"
 
 #include <QUrl>
 

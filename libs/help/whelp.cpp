@@ -1,10 +1,10 @@
 #include "help/whelp.h"
 
-#include "ui/controls.h"
-#include "ui/palette.h"
-#include "product/productinfo.h"
 #include "media/media.h"
 #include "platform/services.h"
+#include "product/productinfo.h"
+#include "ui/controls.h"
+#include "ui/palette.h"
 
 #include <QStringDecoder>
 #include <QTextEdit>

@@ -1,4 +1,4 @@
-#include "boardingest.h"
+#include "ingest/boardingest.h"
 
 #include "report/groupreceiver.h"
 

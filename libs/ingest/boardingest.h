@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ingestqueue.h"
+#include "ingest/ingestqueue.h"
 #include "reportstore/reportstore.h"
 
 #include <QDateTime>

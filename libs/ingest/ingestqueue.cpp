@@ -1,4 +1,4 @@
-#include "ingestqueue.h"
+#include "ingest/ingestqueue.h"
 
 IngestQueue::Line &IngestQueue::lineOf(const QString &computer)
 {

@@ -1,7 +1,7 @@
 #include "media/media.h"
 
-#include "media/pixelratio.h"
 #include "files/regularfile.h"
+#include "media/pixelratio.h"
 #include "platform/services.h"
 
 #include <QDir>

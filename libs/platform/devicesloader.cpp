@@ -1,7 +1,7 @@
 #include "platform/devicesloader.h"
 
-#include "services/devices.h"
 #include "platform/services.h"
+#include "services/devices.h"
 
 #include <QLibrary>
 

@@ -1,4 +1,4 @@
-#include "groupreceiver.h"
+#include "report/groupreceiver.h"
 
 #include "report/reportdatagram.h"
 #include "report/reportwire.h"

@@ -1,6 +1,6 @@
-#include "reportcsv.h"
+#include "report/reportcsv.h"
 
-#include "visibletext.h"
+#include "report/visibletext.h"
 
 #include <QStringList>
 

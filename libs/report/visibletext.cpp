@@ -1,4 +1,4 @@
-#include "visibletext.h"
+#include "report/visibletext.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "reportstore.h"
+#include "reportstore/reportstore.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "results/certificate.h"
 
-#include "product/productinfo.h"
 #include "media/media.h"
+#include "product/productinfo.h"
 #include "services/printing.h"
 
 QString certificateTextBlock(const RoundTexts &texts)

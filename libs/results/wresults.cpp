@@ -1,16 +1,16 @@
 #include "results/wresults.h"
 
-#include "ui/controls.h"
-#include "session/sessionstate.h"
-#include "ui/windows.h"
-#include "media/media.h"
-#include "results/sendscorereport.h"
-#include "drills/drilllist.h"
 #include "catalogue/exercisecatalogue.h"
+#include "drills/drilllist.h"
+#include "media/media.h"
 #include "platform/quitting.h"
 #include "platform/services.h"
-#include "results/certificate.h"
 #include "report/reportwire.h"
+#include "results/certificate.h"
+#include "results/sendscorereport.h"
+#include "session/sessionstate.h"
+#include "ui/controls.h"
+#include "ui/windows.h"
 
 #include <QPointer>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/tillwisewindow.h"
 #include "report/scorereport.h"
+#include "ui/tillwisewindow.h"
 
 // The end of every round: the score, what was practised, a name and a
 // printed certificate, then Again or Quit. Closing it, by any way, hands its

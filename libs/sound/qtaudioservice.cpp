@@ -1,8 +1,8 @@
 #include "sound/qtaudioservice.h"
 
-#include "sound/pcmplayer.h"
 #include "files/regularfile.h"
 #include "services/wavinfo.h"
+#include "sound/pcmplayer.h"
 
 #include <QAudioFormat>
 #include <QFile>

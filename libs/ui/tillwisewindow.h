@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/controls.h"
 #include "catalogue/windowkind.h"
+#include "ui/controls.h"
 
 #include <QColor>
 #include <QImage>

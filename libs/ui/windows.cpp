@@ -1,8 +1,8 @@
 #include "ui/windows.h"
 
+#include "platform/quitting.h"
 #include "ui/menu.h"
 #include "ui/tillwisewindow.h"
-#include "platform/quitting.h"
 
 #include <QHash>
 #include <QPointer>
