@@ -69,6 +69,9 @@ public:
     void offscreenOkAction();
 
     bool isBusy() const { return m_busy; }
+    // Which of the design's controls play each part of the round, for
+    // whatever drives a drill from outside as a pupil would.
+    const DrillRoles &roles() const { return m_roles; }
 
     // The pupil's last answer: a number, an amount in cents or a comparison code.
     std::int32_t iAnswerIs = 0;

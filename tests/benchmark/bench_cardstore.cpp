@@ -5,7 +5,7 @@
 
 #include "cards/cardpicturestore.h"
 #include "media/pixelratio.h"
-#include "fakeservices.h"
+#include "installedfakes.h"
 #include "storeentry.h"
 
 #include <QCoreApplication>
@@ -29,7 +29,7 @@ double medianMicroseconds(std::vector<qint64> nanoseconds)
 int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
-    FakeServices fakes;
+    InstalledFakes fakes;
     fakes.files->path = QStringLiteral(TILLWISE_EXECUTABLE);
     installServices(fakes.take());
 

@@ -1,13 +1,15 @@
 # Helpers for end-to-end runs of the real program on a real X server (Xvfb),
-# driven with real input (xdotool) at the positions of the windows' design
-# tables. Sourced by the flow scripts in this folder; see main_flow.sh.
+# driven with real input (xdotool) at the places the program shows its
+# controls. Sourced by the flow scripts in this folder; see main_flow.sh.
 #
 # Positions are given in a window's own coordinates: from the top left of
-# the area below its menu bar, as the design tables give them. The menu bar's
-# height is measured from the window: its height less the design height.
-# Controls are named, and their rectangles read from the window's design
-# table in the program's source (e2e_design), so the scripts click where the
-# program puts a control, wherever that is.
+# the area below its menu bar, as the program lays its controls out. The menu
+# bar's height is measured from the window: its height less the design
+# height. Controls are named as a screen reader hears them (a button's
+# caption, a picture's name), and their rectangles are read from the running
+# program's accessibility tree (control_rect.py over a private accessibility
+# bus, e2e_accessibility_bus), so the scripts click where the program puts a
+# control, wherever that is.
 #
 # Every wait is bounded; a failed check is counted and the run goes on where
 # it can, so one run reports everything it can see. Screenshots of each step
@@ -27,8 +29,9 @@ E2E_PROGRAM=""
 E2E_WAIT_SECONDS=10
 declare -A E2E_MENU_HEIGHT=()
 declare -A E2E_CONTROL=()
-declare -A E2E_DESIGN=()
-E2E_SOURCE_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../libs" && pwd)"
+E2E_HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+E2E_SESSION_BUS_PID=""
+E2E_A11Y_LAUNCHER_PID=""
 
 e2e_fail() { echo "FAIL [$E2E_STEP $E2E_STEP_NAME]: $*" >&2; E2E_FAILURES=$((E2E_FAILURES + 1)); }
 e2e_pass() { echo "ok   [$E2E_STEP $E2E_STEP_NAME]: $*"; }
@@ -65,7 +68,56 @@ e2e_setup() {
 e2e_cleanup() {
     rm -f "$E2E_ARTIFACTS/.capture.png"
     [ -n "$E2E_PROGRAM_PID" ] && stop_started "$E2E_PROGRAM_PID" "$(basename "$E2E_PROGRAM" | cut -c1-15)"
+    e2e_stop_bus_launcher
+    stop_started "$E2E_SESSION_BUS_PID" dbus-daemon
     stop_started "$E2E_XVFB_PID" Xvfb
+}
+
+# Stops the accessibility bus launcher, which has been seen to stay on after
+# a polite request once its bus had gone: it is then killed after 3 s.
+e2e_stop_bus_launcher() {
+    local pid="$E2E_A11Y_LAUNCHER_PID" i
+    [ -n "$pid" ] && [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = at-spi-bus-laun ] || return 0
+    kill "$pid" 2>/dev/null
+    for i in $(seq 1 30); do
+        [ "$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null)" = S ] || [ "$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null)" = R ] || break
+        sleep 0.1
+    done
+    [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = at-spi-bus-laun ] && kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    E2E_A11Y_LAUNCHER_PID=""
+}
+
+# e2e_accessibility_bus: a private session bus and accessibility bus for the
+# run, and every program started afterwards on them with its accessibility
+# tree always on, so e2e_rect can read where its controls are.
+e2e_accessibility_bus() {
+    E2E_PYTHON=/usr/bin/python3 # Debian's own, which sees python3-pyatspi
+    [ -x /usr/libexec/at-spi-bus-launcher ] || skip_test "no accessibility bus launcher (package at-spi2-core)"
+    command -v dbus-daemon >/dev/null 2>&1 || skip_test "no dbus-daemon (package dbus-daemon)"
+    command -v dbus-send >/dev/null 2>&1 || skip_test "no dbus-send (package dbus-bin)"
+    "$E2E_PYTHON" -c "import pyatspi" 2>/dev/null || skip_test "no Python bindings for AT-SPI (package python3-pyatspi)"
+    local bus="$E2E_ARTIFACTS/.session-bus"
+    dbus-daemon --session --fork --nopidfile --print-address=3 --print-pid=4 3>"$bus.address" 4>"$bus.pid" \
+        2>"$E2E_ARTIFACTS/session-bus.log"
+    E2E_SESSION_BUS_PID="$(cat "$bus.pid" 2>/dev/null)"
+    DBUS_SESSION_BUS_ADDRESS="$(head -n 1 "$bus.address" 2>/dev/null)"
+    rm -f "$bus.address" "$bus.pid"
+    [ -n "$E2E_SESSION_BUS_PID" ] && [ -n "$DBUS_SESSION_BUS_ADDRESS" ] ||
+        skip_test "the private session bus did not start (session-bus.log)"
+    export DBUS_SESSION_BUS_ADDRESS
+    /usr/libexec/at-spi-bus-launcher --launch-immediately >"$E2E_ARTIFACTS/at-spi-bus-launcher.txt" 2>&1 &
+    E2E_A11Y_LAUNCHER_PID=$!
+    local i
+    for i in $(seq 1 100); do
+        if dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress 2>/dev/null |
+            grep -q 'unix:'; then
+            export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+            return 0
+        fi
+        sleep 0.1
+    done
+    skip_test "the private accessibility bus did not start (at-spi-bus-launcher.txt)"
 }
 
 # e2e_start PROGRAM [ARGS...]: starts the program; its output goes to the
@@ -77,69 +129,35 @@ e2e_start() {
     E2E_PROGRAM_PID=$!
 }
 
-# e2e_design TITLE FILE: the window titled so builds its controls from the
-# design table (kControls) in FILE, a path under libs/.
-e2e_design() { E2E_DESIGN["$1"]="$2"; }
-
-e2e_design "Welcome" exercises/wwelcome.cpp
-e2e_design "Exercise Selection" exercises/wexerciseselection.cpp
-e2e_design "Results" results/wresults.cpp
-e2e_design "About" help/wabout.cpp
-e2e_design "Tillwise - Identify Coins" drills/widentifycoins.cpp
-e2e_design "Tillwise - Greater Than, Less Than, or Equal" drills/wgreaterless.cpp
-e2e_design "Tillwise - Add Money" drills/waddmoney.cpp
-e2e_design "Tillwise - Add Money (less than a dollar)" drills/waddmoney.cpp
-
-# e2e_rect TITLE NAME...: sets E2E_RECT to "LEFT TOP WIDTH HEIGHT", the
-# rectangle that holds the named controls of the window's design table. A
-# row of the table may run over several lines; a position it leaves out is
-# 0, as in the program. A control the table lacks fails the check.
-e2e_rect() {
-    local title="$1" key file; shift
+# e2e_find_rect TITLE CONTROL...: sets E2E_RECT to "LEFT TOP WIDTH HEIGHT"
+# in the window's design area, the rectangle that holds the named controls
+# as the window shows them now (see control_rect.py for how they are named),
+# and E2E_ROLE to the first one's role. False, quietly, when one of them is
+# not on screen. A rectangle once found is kept for the run (the windows
+# never move their controls) unless E2E_RECT_FRESH is set: only a fresh look
+# tells whether a control is on screen now.
+e2e_find_rect() {
+    local title="$1" key found left top width height role; shift
     key="$title/$*"
-    E2E_RECT="${E2E_CONTROL[$key]:-}"
-    [ -n "$E2E_RECT" ] && return 0 # read once per run
-    file="${E2E_DESIGN[$title]:-}"
-    if [ -z "$file" ] || [ ! -f "$E2E_SOURCE_DIR/$file" ]; then
-        e2e_fail "no design table for the window \"$title\" (libs/$file)"
+    if [ -n "${E2E_CONTROL[$key]:-}" ] && [ -z "${E2E_RECT_FRESH:-}" ]; then
+        read -r left top width height role <<<"${E2E_CONTROL[$key]}"
+    else
+        found="$(timeout 30 "$E2E_PYTHON" "$E2E_HERE/control_rect.py" ${E2E_RECT_WAIT:+--wait "$E2E_RECT_WAIT"} \
+            "$title" "$@" 2>"$E2E_ARTIFACTS/.control-rect.txt")" || return 1
+        read -r left top width height role <<<"$found"
+        E2E_CONTROL[$key]="$found"
+    fi
+    E2E_RECT="$left $((top - ${E2E_MENU_HEIGHT[$title]:-0})) $width $height"
+    E2E_ROLE="$role"
+}
+
+# e2e_rect TITLE CONTROL...: e2e_find_rect, waiting a few seconds for the
+# controls to show; a control that does not show fails the check.
+e2e_rect() {
+    if ! E2E_RECT_WAIT=5 e2e_find_rect "$@"; then
+        e2e_fail "$(cat "$E2E_ARTIFACTS/.control-rect.txt" 2>/dev/null)"
         return 1
     fi
-    E2E_RECT="$(awk -v names="$*" '
-        function value(row, key) {
-            if (match(row, "\\." key " *= *-?[0-9]+")) {
-                row = substr(row, RSTART, RLENGTH)
-                sub(/.*= */, "", row)
-                return row + 0
-            }
-            return 0
-        }
-        /ControlSpec kControls\[\] *= *\{/ { inside = 1; next }
-        inside && /^[ \t]*\};/ { inside = 0 }
-        inside { table = table " " $0 }
-        END {
-            wanted = split(names, want, " ")
-            rows = split(table, row, /\{ *\.name *= *"/)
-            found = 0
-            for (i = 2; i <= rows; i++) {
-                name = substr(row[i], 1, index(row[i], "\"") - 1)
-                for (j = 1; j <= wanted; j++) {
-                    if (name != want[j]) continue
-                    l = value(row[i], "left"); t = value(row[i], "top")
-                    r = l + value(row[i], "width"); b = t + value(row[i], "height")
-                    if (found == 0 || l < left) left = l
-                    if (found == 0 || t < top) top = t
-                    if (found == 0 || r > right) right = r
-                    if (found == 0 || b > bottom) bottom = b
-                    found++
-                }
-            }
-            if (found == wanted && right > left && bottom > top) print left, top, right - left, bottom - top
-        }' "$E2E_SOURCE_DIR/$file")"
-    if [ -z "$E2E_RECT" ]; then
-        e2e_fail "the design table of \"$title\" (libs/$file) has no control $*"
-        return 1
-    fi
-    E2E_CONTROL[$key]="$E2E_RECT"
 }
 
 e2e_step() {
@@ -236,13 +254,13 @@ e2e_click() {
     sleep 0.3
 }
 
-# e2e_click_control TITLE NAME: clicks a control of the design table, near
-# its left edge for radio buttons and in the middle for everything else.
+# e2e_click_control TITLE CONTROL: clicks a control, near its left edge for
+# radio buttons and in the middle for everything else.
 e2e_click_control() {
     local title="$1" name="$2" left top width height
     e2e_rect "$title" "$name" || return 1
     read -r left top width height <<<"$E2E_RECT"
-    if [[ "$name" == RadioButton* ]]; then
+    if [ "$E2E_ROLE" = "radio button" ]; then
         e2e_click "$title" $((left + 8)) $((top + height / 2))
     else
         e2e_click "$title" $((left + width / 2)) $((top + height / 2))
@@ -384,23 +402,43 @@ e2e_expect_text() {
     e2e_fail "\"$title\" does not show \"$text\" (read: $read)"
 }
 
-# e2e_is_shown TITLE NAME: e2e_is_drawn for a control of the design table.
+# e2e_is_shown TITLE CONTROL: the window shows the control, and it is drawn
+# (e2e_is_drawn). Checks once.
 e2e_is_shown() {
     local left top width height
-    e2e_rect "$1" "$2" || return 1
+    e2e_find_rect "$1" "$2" || return 1
     read -r left top width height <<<"$E2E_RECT"
     e2e_is_drawn "$1" "$left" "$top" "$width" "$height"
 }
 
-# e2e_expect_control_drawn TITLE NAME WHAT: e2e_expect_drawn for a control
-# of the design table.
+# e2e_expect_control_drawn TITLE CONTROL WHAT: the window shows the control
+# and it is drawn, within a few seconds.
 e2e_expect_control_drawn() {
-    e2e_rect "$1" "$2" || return 1
-    # shellcheck disable=SC2086 # the rectangle is four words
-    e2e_expect_drawn "$1" $E2E_RECT "$3"
+    local title="$1" name="$2" what="$3" i
+    for i in $(seq 1 10); do
+        if e2e_find_rect "$title" "$name"; then
+            # shellcheck disable=SC2086 # the rectangle is four words
+            e2e_expect_drawn "$title" $E2E_RECT "$what"
+            return
+        fi
+        sleep 0.5
+    done
+    e2e_fail "$what: $(cat "$E2E_ARTIFACTS/.control-rect.txt" 2>/dev/null)"
 }
 
-# e2e_controls_region TITLE NAME...: e2e_region of the rectangle that holds
+# e2e_expect_control_not_shown TITLE CONTROL WHAT: the window does not show
+# the control now.
+e2e_expect_control_not_shown() {
+    if [ -z "$(e2e_window_id "$1")" ]; then
+        e2e_fail "no window \"$1\" to look at"
+    elif E2E_RECT_FRESH=1 e2e_find_rect "$1" "$2"; then
+        e2e_fail "$3: \"$2\" is on screen"
+    else
+        e2e_pass "$3"
+    fi
+}
+
+# e2e_controls_region TITLE CONTROL...: e2e_region of the rectangle that holds
 # the named controls.
 e2e_controls_region() {
     local title="$1"; shift
@@ -409,7 +447,7 @@ e2e_controls_region() {
     e2e_region "$title" $E2E_RECT
 }
 
-# e2e_expect_controls_change TITLE BEFORE WHAT NAME...: e2e_expect_change
+# e2e_expect_controls_change TITLE BEFORE WHAT CONTROL...: e2e_expect_change
 # over the rectangle that holds the named controls.
 e2e_expect_controls_change() {
     local title="$1" before="$2" what="$3"; shift 3
@@ -420,8 +458,8 @@ e2e_expect_controls_change() {
 
 # e2e_play_round TITLE CARDS ANSWER OK CONTINUE: answers the drill window's
 # questions until the results window opens, at most ten times.
-#   CARDS     a control of the design table whose pixels change with each
-#             new question (the card area)
+#   CARDS     a control whose pixels change with each new question (the
+#             card pictures)
 #   ANSWER    a command that gives an answer (called with the question's
 #             number, so it can vary its answers)
 #   OK        the control that is shown when the answer was wrong
@@ -434,7 +472,6 @@ e2e_play_round() {
     local left top width height
     E2E_RIGHT=0
     E2E_WRONG=0
-    e2e_rect "$title" "$ok" || return 1
     e2e_rect "$title" "$cards" || return 1
     read -r left top width height <<<"$E2E_RECT"
     local question before outcome i
@@ -483,14 +520,14 @@ e2e_play_round() {
 E2E_IDENTIFY="Tillwise - Identify Coins"
 e2e_identify_answer() {
     if [ $(($1 % 2)) -eq 1 ]; then
-        e2e_click_control "$E2E_IDENTIFY" BevelButton1
+        e2e_click_control "$E2E_IDENTIFY" "push button:1"
     else
-        e2e_click_control "$E2E_IDENTIFY" BevelButton2
+        e2e_click_control "$E2E_IDENTIFY" "push button:2"
     fi
 }
-e2e_identify_continue() { e2e_click_control "$E2E_IDENTIFY" BevelButton10; }
+e2e_identify_continue() { e2e_click_control "$E2E_IDENTIFY" "push button:OK"; }
 e2e_play_identify_round() {
-    e2e_play_round "$E2E_IDENTIFY" canvasCountCoins e2e_identify_answer BevelButton10 e2e_identify_continue
+    e2e_play_round "$E2E_IDENTIFY" "Coin card" e2e_identify_answer "push button:OK" e2e_identify_continue
 }
 
 # From the welcome window to the end of a round of Identify Coins with mixed
@@ -500,9 +537,9 @@ e2e_play_identify_mixed_coins() {
     e2e_expect_window "Welcome" 675 155
     e2e_key "Welcome" Return
     e2e_expect_window "Exercise Selection" 503 185
-    e2e_click_control "Exercise Selection" RadioButton1
-    e2e_click_control "Exercise Selection" RadioButton7
-    e2e_click_control "Exercise Selection" PushButton1
+    e2e_click_control "Exercise Selection" "Identify Currency"
+    e2e_click_control "Exercise Selection" "Mixed Coins"
+    e2e_click_control "Exercise Selection" Begin
     e2e_expect_window "$E2E_IDENTIFY" 755 400
     e2e_play_identify_round
 }

@@ -22,6 +22,7 @@ source "$here/e2e.sh"
 program="$1"
 listener="$2"
 e2e_setup "$3"
+e2e_accessibility_bus
 
 e2e_keyed_package "$program" CLASS4B
 package="$E2E_PACKAGE"
@@ -44,8 +45,8 @@ e2e_play_identify_mixed_coins
 
 e2e_step "with the report on, the results window asks for the name at once"
 e2e_expect_window "Results" 498 306
-e2e_expect_control_drawn "Results" StaticText4 "the date stamp"
-e2e_expect_control_drawn "Results" BevelButton4 "the Print button of the name panel"
+e2e_expect_control_drawn "Results" Date "the date stamp"
+e2e_expect_control_drawn "Results" Print "the Print button of the name panel"
 e2e_shot results-report-on
 
 e2e_step "Return with no name asks for one"
@@ -59,7 +60,7 @@ e2e_expect_window "Results" 498 306
 
 e2e_step "a typed name and Return open the print dialog; Escape cancels it"
 e2e_key "Results" A d a
-e2e_expect_control_drawn "Results" EditField1 "the typed name"
+e2e_expect_control_drawn "Results" "Your Name" "the typed name"
 e2e_shot name-typed
 e2e_key "Results" Return
 e2e_expect_window_shown "Print"
@@ -70,7 +71,7 @@ e2e_expect_window "Results" 498 187
 e2e_shot after-print
 
 e2e_step "Again goes back to the selection"
-e2e_click_control "Results" BevelButton2
+e2e_click_control "Results" Again
 e2e_expect_window "Exercise Selection" 503 185
 e2e_expect_gone "Results"
 e2e_expect_gone "Tillwise"

@@ -82,7 +82,21 @@ std::unique_ptr<PageSurface> FakePrintService::openPrintDialogFor(const QString 
     jobNames.append(documentName);
     if (!confirm)
         return nullptr;
+    if (pageTo)
+        return pageTo();
     return std::make_unique<RecordingPage>(*this);
+}
+
+QStringList FakePrintService::printedTexts() const
+{
+    QStringList texts;
+    for (const QList<PageOperation> &page : printedPages) {
+        for (const PageOperation &operation : page) {
+            if (operation.kind == PageOperation::Text)
+                texts.append(operation.text);
+        }
+    }
+    return texts;
 }
 
 int FakeRandomSource::nextCard(int deck, int count)
@@ -109,30 +123,4 @@ double FakeRandomSource::nextDouble()
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
     z ^= z >> 31;
     return double(z >> 11) / double(1ull << 53);
-}
-
-FakeServices::FakeServices()
-    : services(std::make_unique<Services>())
-{
-    auto a = std::make_unique<FakeAudioService>();
-    auto s = std::make_unique<FakeSpeech>();
-    auto m = std::make_unique<FakeMessageBox>();
-    auto p = std::make_unique<FakePrintService>();
-    auto y = std::make_unique<FakeSystemServices>();
-    auto r = std::make_unique<FakeRandomSource>();
-    auto f = std::make_unique<FakeFileLocations>();
-    audio = a.get();
-    speech = s.get();
-    messageBox = m.get();
-    printing = p.get();
-    system = y.get();
-    random = r.get();
-    files = f.get();
-    services->audio = std::move(a);
-    services->speech = std::move(s);
-    services->messageBox = std::move(m);
-    services->printing = std::move(p);
-    services->system = std::move(y);
-    services->random = std::move(r);
-    services->files = std::move(f);
 }

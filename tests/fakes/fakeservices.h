@@ -1,6 +1,12 @@
 #pragma once
 
-#include "platform/services.h"
+#include "services/audioservice.h"
+#include "services/filelocations.h"
+#include "services/messagebox.h"
+#include "services/printing.h"
+#include "services/randomsource.h"
+#include "services/speech.h"
+#include "services/systemservices.h"
 
 #include <QHash>
 #include <QList>
@@ -9,10 +15,13 @@
 #include <QUrl>
 
 #include <deque>
+#include <functional>
+#include <memory>
 #include <optional>
 
-// Recording stand-ins for the machine's services. Tests read what was played,
-// spoken, shown, printed and opened.
+// Recording stand-ins for the machine's services, on nothing but the service
+// interfaces, so a program's tests can use them without linking the pupil's
+// program. Tests read what was played, spoken, shown, printed and opened.
 
 struct SoundLog
 {
@@ -64,6 +73,12 @@ public:
     int dialogsOpened = 0;
     QStringList jobNames;         // the name each opened dialog's job was given; empty for none
     QList<QList<PageOperation>> printedPages; // a page lands here when its surface is released
+    // Where a confirmed dialog's page goes instead of printedPages, when set:
+    // a test that reads the paper hands a PDF page, say.
+    std::function<std::unique_ptr<PageSurface>()> pageTo;
+
+    // Every text drawn on the printed pages, in the order drawn.
+    QStringList printedTexts() const;
 };
 
 class FakeSystemServices final : public SystemServices
@@ -109,20 +124,4 @@ class FakeFileLocations final : public FileLocations
 public:
     QString executablePath() const override { return path; }
     QString path;
-};
-
-// Builds a Services object of fakes and keeps typed pointers to them.
-struct FakeServices
-{
-    FakeServices();
-    std::unique_ptr<Services> take() { return std::move(services); }
-
-    std::unique_ptr<Services> services;
-    FakeAudioService *audio;
-    FakeSpeech *speech;
-    FakeMessageBox *messageBox;
-    FakePrintService *printing;
-    FakeSystemServices *system;
-    FakeRandomSource *random;
-    FakeFileLocations *files;
 };

@@ -23,6 +23,7 @@ program="$1"
 board="$2"
 listener="$3"
 e2e_setup "$4"
+e2e_accessibility_bus
 
 command -v python3 >/dev/null || skip_test "python3 is missing: it reads the board's database and sends the flood"
 
@@ -89,7 +90,7 @@ play_as() {
     e2e_expect_window "Results" 498 306
     # shellcheck disable=SC2046
     e2e_key "Results" $(echo "$name" | sed 's/./& /g')
-    e2e_click_control "Results" BevelButton3
+    e2e_click_control "Results" Quit
     # The board's window stays, so the program's end is judged by itself.
     local i status
     for i in $(seq 1 100); do

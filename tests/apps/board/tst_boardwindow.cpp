@@ -7,6 +7,7 @@
 // private network namespace of ctest's wrapper.
 
 #include "board/boardwindow.h"
+#include "fakeservices.h"
 #include "report/reportdatagram.h"
 #include "privatenetwork.h"
 
@@ -63,56 +64,16 @@ bool sendAnnsAddingRounds(LoopbackPeer &ann)
     return true;
 }
 
-// Records the page instead of printing it.
-class RecordedPage : public PageSurface
+// A page of a letter-size PDF, as the print dialog's printer would put it
+// on paper.
+std::unique_ptr<PageSurface> pdfPage(const QString &path)
 {
-public:
-    explicit RecordedPage(QStringList &texts)
-        : m_texts(texts)
-    {
-    }
-    void drawPicture(QPointF, const QImage &) override {}
-    void setTextStyle(const QString &, int, const QColor &) override {}
-    void drawText(QPointF, const QString &text) override { m_texts.append(text); }
-
-private:
-    QStringList &m_texts;
-};
-
-class RecordingPrinter : public PrintService
-{
-public:
-    std::unique_ptr<PageSurface> openPrintDialog() override
-    {
-        ++dialogs;
-        return std::make_unique<RecordedPage>(texts);
-    }
-    int dialogs = 0;
-    QStringList texts;
-};
-
-// Prints to a PDF file, as the print dialog's printer would on paper.
-class PdfPrinter : public PrintService
-{
-public:
-    explicit PdfPrinter(const QString &path)
-        : m_path(path)
-    {
-    }
-    std::unique_ptr<PageSurface> openPrintDialog() override
-    {
-        ++dialogs;
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(m_path);
-        printer->setPageSize(QPageSize(QPageSize::Letter));
-        return printerPage(std::move(printer));
-    }
-    int dialogs = 0;
-
-private:
-    QString m_path;
-};
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(path);
+    printer->setPageSize(QPageSize(QPageSize::Letter));
+    return printerPage(std::move(printer));
+}
 
 // The lines of text on a PDF's pages, each with its spaces evened out.
 QStringList linesOf(const QString &pdf)
@@ -211,7 +172,7 @@ private slots:
 
     void reportsOfTheClassAppearNewestFirstAndStayAfterARestart()
     {
-        RecordingPrinter printer;
+        FakePrintService printer;
         {
             BoardWindow board(databasePath(), printer);
             board.setProgramIds({QStringLiteral("CLASS4B")});
@@ -263,7 +224,7 @@ private slots:
 
     void aReportHeardTwiceShowsOnce()
     {
-        RecordingPrinter printer;
+        FakePrintService printer;
         BoardWindow board(databasePath(), printer);
         // Two program IDs of one classroom would each hear the report.
         board.setProgramIds({QStringLiteral("CLASS4B"), QStringLiteral("226.19.88.76")});
@@ -282,7 +243,7 @@ private slots:
     {
         RawGroupReceiver blocker(kClass4BGroup, 5563, RawGroupReceiver::BindTo::Any, false);
         QVERIFY2(blocker.isReady(), qPrintable(blocker.errorText()));
-        RecordingPrinter printer;
+        FakePrintService printer;
         BoardWindow board(databasePath(), printer);
         QVERIFY(board.statusText().startsWith(QStringLiteral("No program ID yet")));
         board.setProgramIds({QStringLiteral("CLASS4B")});
@@ -306,7 +267,7 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QString, shown);
-        RecordingPrinter printer;
+        FakePrintService printer;
         BoardWindow board(databasePath(), printer);
         board.setProgramIds({QStringLiteral("CLASS4B")});
         QVERIFY(LoopbackPeer().send(kClass4BGroup, reportDatagram(reportOf(name, 9))));
@@ -318,7 +279,7 @@ private slots:
 
     void filtersThePupilViewTheCsvAndTheSummaryShowTheSelection()
     {
-        RecordingPrinter printer;
+        FakePrintService printer;
         BoardWindow board(databasePath(), printer);
         board.setProgramIds({QStringLiteral("CLASS4B")});
         LoopbackPeer ann(QStringLiteral("127.0.0.11"));
@@ -371,11 +332,11 @@ private slots:
         // print service; a formula name is just text on paper.
         pupil->setCurrentIndex(0);
         board.printSummary();
-        QTRY_COMPARE(printer.dialogs, 1);
-        QVERIFY(printer.texts.contains(QStringLiteral("Class summary")));
-        QCOMPARE(cellsFrom(printer.texts, QStringLiteral("Ann")),
+        QTRY_COMPARE(printer.dialogsOpened, 1);
+        QVERIFY(printer.printedTexts().contains(QStringLiteral("Class summary")));
+        QCOMPARE(cellsFrom(printer.printedTexts(), QStringLiteral("Ann")),
                  (QStringList{"Ann", "Add Money (more than a dollar)", "4", "2", "10", "10 of 10", "50% to 100% (up)"}));
-        QCOMPARE(cellsFrom(printer.texts, QStringLiteral("=Bo")),
+        QCOMPARE(cellsFrom(printer.printedTexts(), QStringLiteral("=Bo")),
                  (QStringList{"=Bo", "Add Money (more than a dollar)", "1", "0", "7", "7 of 10", "70% to 70% (steady)"}));
     }
 
@@ -419,7 +380,7 @@ private slots:
             }
             QCOMPARE(store.add(reports).added, 1202);
         }
-        RecordingPrinter printer;
+        FakePrintService printer;
         BoardWindow board(databasePath(), printer);
         board.show();
         QVERIFY(QTest::qWaitForWindowExposed(&board));
@@ -459,7 +420,8 @@ private slots:
             QCOMPARE(otherBoard.open(databasePath()), ReportStore::Opened::Kept);
         const QString pdf = m_folder.filePath(QStringLiteral("summary.pdf"));
         QFile::remove(pdf);
-        PdfPrinter printer(pdf);
+        FakePrintService printer;
+        printer.pageTo = [&pdf] { return pdfPage(pdf); };
         BoardWindow board(databasePath(), printer);
         board.setProgramIds({QStringLiteral("CLASS4B")});
         LoopbackPeer ann(QStringLiteral("127.0.0.11"));
@@ -474,10 +436,10 @@ private slots:
         print->trigger();
         // Nothing is printed before the summary has been read, and the
         // teacher cannot ask twice meanwhile.
-        QCOMPARE(printer.dialogs, 0);
+        QCOMPARE(printer.dialogsOpened, 0);
         QVERIFY(!print->isEnabled());
         QVERIFY(printed.wait(30000));
-        QCOMPARE(printer.dialogs, 1);
+        QCOMPARE(printer.dialogsOpened, 1);
         QVERIFY(print->isEnabled());
 
         const QStringList lines = linesOf(pdf);
@@ -504,7 +466,7 @@ private slots:
             }
             QCOMPARE(store.add(reports).added, 2500);
         }
-        RecordingPrinter printer;
+        FakePrintService printer;
         BoardWindow board(databasePath(), printer);
         board.show();
         QVERIFY(QTest::qWaitForWindowExposed(&board));
@@ -533,7 +495,7 @@ private slots:
                      1);
         }
         QSettings().setValue(QStringLiteral("programIds"), QStringList{QStringLiteral("CLASS4B")});
-        RecordingPrinter printer;
+        FakePrintService printer;
         BoardWindow board(databasePath(), printer);
         // Nothing has run the event loop yet, so the writer's answer about
         // the file cannot have come in: this is the board mid-check.
@@ -578,7 +540,7 @@ private slots:
         // several long lines.
         RawGroupReceiver blocker(kClass5CGroup, 5563, RawGroupReceiver::BindTo::Any, false);
         QVERIFY2(blocker.isReady(), qPrintable(blocker.errorText()));
-        RecordingPrinter printer;
+        FakePrintService printer;
         BoardWindow board(databasePath(), printer);
         board.setProgramIds({QStringLiteral("CLASS4B"), QStringLiteral("CLASS5C"), QStringLiteral("CLASS6D")});
         board.resize(size);
@@ -617,7 +579,7 @@ private slots:
     // unseen.
     void whatTheSystemDropsInAFloodIsShown()
     {
-        RecordingPrinter printer;
+        FakePrintService printer;
         BoardWindow board(databasePath(), printer);
         board.setProgramIds({QStringLiteral("CLASS4B")});
         QTRY_VERIFY(!board.statusText().contains(QStringLiteral("Checking")));

@@ -3,6 +3,7 @@
 
 #include "cardgen/cardlayout.h"
 #include "cardgen/cardrenderer.h"
+#include "cardfacts.h"
 #include "skipping.h"
 
 #include <QDir>
@@ -31,6 +32,22 @@ double trueDiameterMm(CoinKind kind)
     case CoinKind::HalfDollar: return 30.61;
     }
     return 0.0;
+}
+
+// The number (1 to 10) the tests' card facts give coins of this kind lying
+// this way up: pennies, nickels, dimes, quarters and half dollars, each
+// heads up and then tails up.
+int kindNumber(CoinKind kind, CoinFace face)
+{
+    int pair = 0;
+    switch (kind) {
+    case CoinKind::Penny: pair = 0; break;
+    case CoinKind::Nickel: pair = 1; break;
+    case CoinKind::Dime: pair = 2; break;
+    case CoinKind::Quarter: pair = 3; break;
+    case CoinKind::HalfDollar: pair = 4; break;
+    }
+    return pair * 2 + (face == CoinFace::HeadsUp ? 1 : 2);
 }
 
 const char *kindName(CoinKind kind)
@@ -107,7 +124,7 @@ private slots:
 void TestCardArt::layoutHoldsExactlyTheCardsCoinsAtTrueSizes()
 {
     QFETCH(int, entry);
-    const CoinCard &card = coinCard(cardNumberForEntry(entry));
+    const int card = cardNumberForEntry(entry);
     const std::vector<PlacedCoin> coins = cardLayout(entry);
 
     std::map<std::pair<CoinKind, CoinFace>, int> seen;
@@ -119,12 +136,13 @@ void TestCardArt::layoutHoldsExactlyTheCardsCoinsAtTrueSizes()
     for (CoinKind kind : kAllCoinKinds) {
         for (CoinFace face : {CoinFace::HeadsUp, CoinFace::TailsUp}) {
             const int drawn = seen[{kind, face}];
-            if (drawn != card.count(kind, face))
+            const int onCard = coinsOnCard(card, kindNumber(kind, face));
+            if (drawn != onCard)
                 QFAIL(qPrintable(QStringLiteral("%1 %2 up: %3 drawn, the card has %4")
                                      .arg(QString::fromLatin1(kindName(kind)),
                                           face == CoinFace::HeadsUp ? QStringLiteral("heads") : QStringLiteral("tails"))
                                      .arg(drawn)
-                                     .arg(card.count(kind, face))));
+                                     .arg(onCard)));
         }
     }
 

@@ -1,6 +1,6 @@
 #include "session/sessionstate.h"
 #include "cards/carddeck.h"
-#include "cardtable/cardtable.h"
+#include "cardfacts.h"
 #include "testsession.h"
 
 #include <QtTest>
@@ -54,7 +54,7 @@ private slots:
         for (int i = 0; i < 50; ++i) {
             mGetRandCard(1, {});
             QVERIFY2(seen.insert(mGlobals.iCard1Num).second, "a card came twice in one cycle");
-            const CoinCard &card = coinCard(mGlobals.iCard1Num);
+            const CardFacts &card = cardFacts(mGlobals.iCard1Num);
             QCOMPARE(mGlobals.iCard1Value, card.valueCents);
             QCOMPARE(deck1Counts(), card.counts);
         }
@@ -89,7 +89,7 @@ private slots:
     {
         const DeckRules underADollar{FaceRule::AnyFace, true};
         markOverADollarSet();
-        const std::set<int> overADollar(std::begin(kOverADollarSet), std::end(kOverADollarSet));
+        const std::set<int> overADollar(std::begin(kKeptOutUnderADollar), std::end(kKeptOutUnderADollar));
         for (int cycle = 0; cycle < 3; ++cycle) {
             std::set<int> seen;
             for (int i = 0; i < 36; ++i) {
@@ -97,12 +97,12 @@ private slots:
                 QVERIFY2(!overADollar.count(mGlobals.iCard1Num), "a card worth more than a dollar was drawn");
                 QVERIFY(seen.insert(mGlobals.iCard1Num).second);
             }
-            QVERIFY(seen.count(15)); // 200 cents, but not in the set
+            QVERIFY(seen.count(kOverADollarDealtAnyway));
             QCOMPARE(int(seen.size()), 36);
             QCOMPARE(countAsked(mGlobals.bBeenAsked1), 50);
         }
         // The clearing marked the set again.
-        for (int n : kOverADollarSet)
+        for (int n : kKeptOutUnderADollar)
             QVERIFY(mGlobals.bBeenAsked1[std::size_t(n)]);
     }
 
@@ -121,7 +121,7 @@ private slots:
         for (int i = 0; i < 300; ++i) {
             mGetRandCard(1, oneFace);
             QVERIFY2(!skipped.count(mGlobals.iCard1Num), qPrintable(QString::number(mGlobals.iCard1Num)));
-            const CoinCard &card = coinCard(mGlobals.iCard1Num);
+            const CardFacts &card = cardFacts(mGlobals.iCard1Num);
             const std::array<int, 10> counts = deck1Counts();
             for (int k = 0; k < 10; ++k) {
                 const bool keptFace = (k % 2 == 0) == headsUp;
@@ -156,7 +156,7 @@ private slots:
         QCOMPARE(mGlobals.iCard1Value, value1);
         QCOMPARE(deck1Counts(), counts);
         QVERIFY(mGlobals.bBeenAsked1 == asked1);
-        QCOMPARE(mGlobals.iCard2Value, coinCard(mGlobals.iCard2Num).valueCents);
+        QCOMPARE(mGlobals.iCard2Value, cardValue(mGlobals.iCard2Num));
 
         const int card2 = mGlobals.iCard2Num;
         const auto asked2 = mGlobals.bBeenAsked2;

@@ -6,12 +6,7 @@
 #include "cardfacts.h"
 #include "cards/carddeck.h"
 #include "cards/cardpicturestore.h"
-#include "drills/waddmoney.h"
-#include "drills/wcountallcoins.h"
-#include "drills/wcountcoins.h"
-#include "drills/wgreaterless.h"
-#include "drills/widentifycoins.h"
-#include "drills/wsubtractmoney.h"
+#include "drills/drillwindow.h"
 #include "testsession.h"
 
 #include <QAbstractButton>
@@ -50,13 +45,67 @@ namespace {
 
 bool twoCards(DrillWindow *drill)
 {
-    return drill->findChild<Canvas *>(QStringLiteral("CanvasCountCoins2")) != nullptr;
+    return drill->roles().canvases.size() == 2;
+}
+
+// The canvas of deck 1's card, or of deck 2's.
+const char *canvasOf(DrillWindow *drill, int deck)
+{
+    return drill->roles().canvases[std::size_t(deck - 1)];
 }
 
 std::int32_t failedToWorkOut(const QString &why)
 {
     QTest::qFail(qPrintable(QStringLiteral("no right answer: ") + why), __FILE__, __LINE__);
     return -1;
+}
+
+// What a question asks of the cards on show.
+enum class Asks { CountOfKind, ValueOfKind, ValueOfCard, Comparison, Sum, Difference, Unknown };
+
+// The questions that ask about the whole of the cards, as the pupil reads or
+// hears them; the questions about one kind of coin are in cardfacts.h.
+struct WholeCardQuestion
+{
+    const char *text;
+    Asks asks;
+};
+
+constexpr WholeCardQuestion kWholeCardQuestions[] = {
+    {"Total all coins.", Asks::ValueOfCard},
+    {"Greater than, Less than, or equal?", Asks::Comparison},
+    {"Add money!", Asks::Sum},
+    {"Subtract money!", Asks::Difference},
+};
+
+// The question as the pupil meets it: the question label's text where the
+// window shows one, else what the window says when it opens.
+QString questionOf(DrillWindow *drill)
+{
+    const DrillRoles &roles = drill->roles();
+    if (roles.questionLabel != nullptr)
+        return drill->control<StaticText>(roles.questionLabel)->text();
+    return QString::fromUtf8(roles.openingPrompt);
+}
+
+struct Question
+{
+    Asks asks = Asks::Unknown;
+    int kind = 0; // the coin kind asked about, 1 to 10, for the questions about one kind
+};
+
+Question questionAsked(DrillWindow *drill)
+{
+    const QString text = questionOf(drill);
+    if (const int kind = kindOfIdentifyQuestion(text))
+        return {Asks::CountOfKind, kind};
+    if (const int kind = kindOfCountQuestion(text))
+        return {Asks::ValueOfKind, kind};
+    for (const WholeCardQuestion &question : kWholeCardQuestions) {
+        if (text == QLatin1String(question.text))
+            return {question.asks, 0};
+    }
+    return {};
 }
 
 } // namespace
@@ -82,48 +131,45 @@ int cardOnCanvas(DrillWindow *drill, const char *canvas)
 std::int32_t rightAnswer(DrillWindow *drill)
 {
     const bool pair = twoCards(drill);
-    const int left = cardOnCanvas(drill, pair ? "CanvasCountCoins" : "canvasCountCoins");
-    const int right = pair ? cardOnCanvas(drill, "CanvasCountCoins2") : 0;
+    const int left = cardOnCanvas(drill, canvasOf(drill, 1));
+    const int right = pair ? cardOnCanvas(drill, canvasOf(drill, 2)) : 0;
     if (left == 0 || (pair && right == 0))
         return failedToWorkOut(QStringLiteral("a canvas shows no card picture"));
 
-    if (qobject_cast<wIdentifyCoins *>(drill) || qobject_cast<wCountCoins *>(drill)) {
-        const QString question = drill->control<StaticText>("StaticText1")->text();
-        const bool identify = qobject_cast<wIdentifyCoins *>(drill) != nullptr;
-        const int kind = identify ? kindOfIdentifyQuestion(question) : kindOfCountQuestion(question);
-        if (kind == 0)
-            return failedToWorkOut(QStringLiteral("the question \"%1\" is none of the drill's").arg(question));
-        const int coins = coinsOnCard(left, kind);
-        return identify ? coins : coins * kCoinKinds[std::size_t(kind - 1)].faceValueCents;
-    }
-    if (qobject_cast<wCountAllCoins *>(drill))
-        return cardValue(left);
-    if (qobject_cast<wGreaterLess *>(drill)) {
+    const Question question = questionAsked(drill);
+    switch (question.asks) {
+    case Asks::CountOfKind: return coinsOnCard(left, question.kind);
+    case Asks::ValueOfKind:
+        return coinsOnCard(left, question.kind) * kCoinKinds[std::size_t(question.kind - 1)].faceValueCents;
+    case Asks::ValueOfCard: return cardValue(left);
+    case Asks::Comparison:
         if (cardValue(left) < cardValue(right))
             return LessThan;
         return cardValue(left) == cardValue(right) ? EqualTo : GreaterThan;
+    case Asks::Sum: return cardValue(left) + cardValue(right);
+    case Asks::Difference: return cardValue(left) - cardValue(right);
+    case Asks::Unknown: break;
     }
-    if (qobject_cast<wAddMoney *>(drill))
-        return cardValue(left) + cardValue(right);
-    return cardValue(left) - cardValue(right);
+    return failedToWorkOut(QStringLiteral("the question \"%1\" is none of the drills'").arg(questionOf(drill)));
 }
 
 std::int32_t wrongAnswer(DrillWindow *drill)
 {
     const std::int32_t right = rightAnswer(drill);
-    if (qobject_cast<wGreaterLess *>(drill))
-        return right % 3 + 1;
-    if (qobject_cast<wIdentifyCoins *>(drill))
-        return right == 9 ? 8 : right + 1;
-    return right == 999 ? 998 : right + 1;
+    switch (questionAsked(drill).asks) {
+    case Asks::Comparison: return right % 3 + 1;
+    // The number buttons go up to 9.
+    case Asks::CountOfKind: return right == 9 ? 8 : right + 1;
+    // The entry takes three digits.
+    default: return right == 999 ? 998 : right + 1;
+    }
 }
 
 QAbstractButton *buttonCaptioned(DrillWindow *drill, const QString &caption)
 {
-    const int buttons = qobject_cast<wIdentifyCoins *>(drill) ? 9 : 3;
-    for (int n = 1; n <= buttons; ++n) {
-        auto *button = drill->control<QAbstractButton>(QByteArray("BevelButton" + QByteArray::number(n)));
-        if (button->text() == caption)
+    for (const char *name : drill->roles().answerInputs) {
+        auto *button = qobject_cast<QAbstractButton *>(drill->control<QWidget>(name));
+        if (button != nullptr && button->text() == caption)
             return button;
     }
     return nullptr;
@@ -163,15 +209,16 @@ QString correctionAfterEntering(DrillWindow *drill, const QString &keys)
 
 void giveAnswer(DrillWindow *drill, std::int32_t answer)
 {
-    const bool identify = qobject_cast<wIdentifyCoins *>(drill) != nullptr;
-    if (identify || qobject_cast<wGreaterLess *>(drill)) {
-        const QString caption = identify ? QString::number(answer) : comparisonCaption(answer);
-        QAbstractButton *button = buttonCaptioned(drill, caption);
-        if (button == nullptr) {
-            QTest::qFail(qPrintable(QStringLiteral("no button reads \"%1\"").arg(caption)), __FILE__, __LINE__);
-            return;
-        }
+    // A drill answered with buttons has one captioned with every answer it
+    // takes; the others take the amount typed into the money entry.
+    const Asks asks = questionAsked(drill).asks;
+    const QString caption = asks == Asks::Comparison ? comparisonCaption(answer) : QString::number(answer);
+    if (QAbstractButton *button = buttonCaptioned(drill, caption)) {
         click(button);
+        return;
+    }
+    if (drill->findChild<EditField *>() == nullptr) {
+        QTest::qFail(qPrintable(QStringLiteral("no button reads \"%1\"").arg(caption)), __FILE__, __LINE__);
         return;
     }
     enterAmount(drill, QStringLiteral("%1").arg(answer, 3, 10, QLatin1Char('0')));
@@ -179,20 +226,14 @@ void giveAnswer(DrillWindow *drill, std::int32_t answer)
 
 QAbstractButton *okButton(DrillWindow *drill)
 {
-    if (qobject_cast<wGreaterLess *>(drill))
-        return drill->control<QAbstractButton>("BevelButton4");
-    if (qobject_cast<wAddMoney *>(drill) || qobject_cast<wSubtractMoney *>(drill))
-        return drill->control<QAbstractButton>("PushButton2");
-    return drill->control<QAbstractButton>("BevelButton10");
+    return drill->control<QAbstractButton>(drill->roles().okButton);
 }
 
 namespace {
 
 StaticText *correctAnswerLabel(DrillWindow *drill)
 {
-    const bool countsOneCard = qobject_cast<wIdentifyCoins *>(drill) || qobject_cast<wCountCoins *>(drill)
-                               || qobject_cast<wCountAllCoins *>(drill);
-    return drill->control<StaticText>(countsOneCard ? "StaticText4" : "StaticText1");
+    return drill->control<StaticText>(drill->roles().correctAnswerLabel);
 }
 
 } // namespace
@@ -234,8 +275,8 @@ bool showsCard(DrillWindow *drill, const char *canvas, int cardNumber)
 
 bool showsPair(DrillWindow *drill, int left, int right)
 {
-    return mGlobals.iCard1Num == left && mGlobals.iCard2Num == right && showsCard(drill, "CanvasCountCoins", left)
-           && showsCard(drill, "CanvasCountCoins2", right);
+    return mGlobals.iCard1Num == left && mGlobals.iCard2Num == right && twoCards(drill)
+           && showsCard(drill, canvasOf(drill, 1), left) && showsCard(drill, canvasOf(drill, 2), right);
 }
 
 QList<QList<PairShown>> pairsShownByRound(TestSession &session, const char *code, int rounds)
@@ -249,7 +290,7 @@ QList<QList<PairShown>> pairsShownByRound(TestSession &session, const char *code
             return {};
         QList<PairShown> questions;
         for (int question = 0; question < 10; ++question) {
-            const PairShown pair{cardOnCanvas(drill, "CanvasCountCoins"), cardOnCanvas(drill, "CanvasCountCoins2"),
+            const PairShown pair{cardOnCanvas(drill, canvasOf(drill, 1)), cardOnCanvas(drill, canvasOf(drill, 2)),
                                  session.timesPlayed(drawSound) - drawsBefore};
             if (pair.left == 0 || pair.right == 0)
                 return {};
@@ -278,12 +319,12 @@ QList<QPair<int, int>> cardsShownInRounds(TestSession &session, const char *code
         QPointer<DrillWindow> drill = static_cast<DrillWindow *>(session.beginExercise(code));
         if (drill.isNull())
             return {};
-        const bool twoCards = drill->findChild<Canvas *>(QStringLiteral("CanvasCountCoins2")) != nullptr;
+        const bool pair = twoCards(drill);
         for (int question = 0; question < 10; ++question) {
-            if (!showsCard(drill, twoCards ? "CanvasCountCoins" : "canvasCountCoins", mGlobals.iCard1Num)
-                || (twoCards && !showsCard(drill, "CanvasCountCoins2", mGlobals.iCard2Num)))
+            if (!showsCard(drill, canvasOf(drill, 1), mGlobals.iCard1Num)
+                || (pair && !showsCard(drill, canvasOf(drill, 2), mGlobals.iCard2Num)))
                 return {};
-            shown.append({mGlobals.iCard1Num, twoCards ? mGlobals.iCard2Num : 0});
+            shown.append({mGlobals.iCard1Num, pair ? mGlobals.iCard2Num : 0});
             giveAnswer(drill, question % 2 == 0 ? wrongAnswer(drill) : rightAnswer(drill));
             if (!waitUntilIdle(drill))
                 return {};

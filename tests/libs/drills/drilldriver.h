@@ -11,8 +11,9 @@ class TestSession;
 class QAbstractButton;
 class QWidget;
 
-// Plays any of the six drill windows as a pupil would, so one test can run
-// every drill the same way.
+// Plays any drill window as a pupil would, so one test can run every drill
+// the same way. The controls come from the roles the drill gives its design
+// (DrillWindow::roles()); what a question asks comes from its text.
 
 // Starts the program and begins the exercise as a pupil would, with these
 // cards drawn first from deck 1 and deck 2.
@@ -29,8 +30,9 @@ QString comparisonCaption(std::int32_t comparison);
 
 // The answer the question on screen wants, worked out as a pupil would: from
 // the question label's text and the card pictures on show, with the tests'
-// own card table (cardfacts.h). A count, an amount in cents or a comparison.
-// A question or picture it does not know fails the test.
+// own card table (cardfacts.h) and statement of the questions. A count, an
+// amount in cents or a comparison. A question or picture it does not know
+// fails the test.
 std::int32_t rightAnswer(DrillWindow *drill);
 // An answer the question on screen judges wrong.
 std::int32_t wrongAnswer(DrillWindow *drill);

@@ -2,9 +2,9 @@
 #include "session/sessionstate.h"
 #include "ui/windows.h"
 #include "cards/carddeck.h"
-#include "cardtable/cardtable.h"
 #include "drills/waddmoney.h"
 #include "catalogue/exercisecatalogue.h"
+#include "cardfacts.h"
 #include "drilldriver.h"
 #include "testsession.h"
 
@@ -52,8 +52,8 @@ private slots:
         const QList<QPair<int, int>> shown = cardsShownInRounds(session, ExerciseCode::AddMoneyLessDollar, 20);
         QCOMPARE(shown.size(), 200);
         for (const auto &[left, right] : shown) {
-            QVERIFY2(coinCard(left).valueCents < 100, qPrintable(QString::number(left)));
-            QVERIFY2(coinCard(right).valueCents < 100, qPrintable(QString::number(right)));
+            QVERIFY2(cardValue(left) < 100, qPrintable(QString::number(left)));
+            QVERIFY2(cardValue(right) < 100, qPrintable(QString::number(right)));
         }
     }
 };

@@ -2,9 +2,9 @@
 #include "session/sessionstate.h"
 #include "ui/windows.h"
 #include "cards/carddeck.h"
-#include "cardtable/cardtable.h"
 #include "drills/wcountallcoins.h"
 #include "catalogue/exercisecatalogue.h"
+#include "cardfacts.h"
 #include "drilldriver.h"
 #include "testsession.h"
 
@@ -16,17 +16,17 @@ class CountAllCoinsTest : public QObject
     Q_OBJECT
 
 private slots:
-    // The coins counted one by one come to the value in the card table, for
-    // every card: the drill judges by the coins, the deck knows the value.
+    // The coins counted one by one come to the card's value, for every card:
+    // the drill judges by the coins, the deck knows the value.
     void theCoinsOfEveryCardAddUpToItsValue()
     {
         TestSession session;
         QVERIFY(session.start());
-        for (int number = 1; number <= kCardCount; ++number) {
+        for (int number = 1; number <= kCardsInDeck; ++number) {
             session.fakes.random->deck1Cards.push_back(number);
             auto *drill = static_cast<wCountAllCoins *>(session.beginExercise(ExerciseCode::CountCoinsAnyAmount));
             QVERIFY(drill);
-            enterAmount(drill, QStringLiteral("%1").arg(coinCard(number).valueCents, 3, 10, QLatin1Char('0')));
+            enterAmount(drill, QStringLiteral("%1").arg(cardValue(number), 3, 10, QLatin1Char('0')));
             QVERIFY2(mGlobals.iScore == 1, qPrintable(QStringLiteral("card %1").arg(number)));
             QVERIFY(waitUntilIdle(drill));
             drill->close();
@@ -41,7 +41,7 @@ private slots:
         // The set is kept out from the first draw on.
         auto *drill = static_cast<DrillWindow *>(session.beginExercise(ExerciseCode::CountCoinsLessDollar));
         QVERIFY(drill);
-        for (int number : kOverADollarSet)
+        for (int number : kKeptOutUnderADollar)
             QVERIFY(mGlobals.bBeenAsked1[std::size_t(number)]);
         QVERIFY(mGlobals.iCard1Value < 100);
         drill->close();
@@ -51,9 +51,9 @@ private slots:
         for (const auto &cards : cardsShownInRounds(session, ExerciseCode::CountCoinsLessDollar, 30))
             shown.insert(cards.first);
         QVERIFY(!shown.isEmpty());
-        for (int number : kOverADollarSet)
+        for (int number : kKeptOutUnderADollar)
             QVERIFY2(!shown.contains(number), qPrintable(QString::number(number)));
-        QVERIFY(shown.contains(15)); // worth two dollars, yet not in the set
+        QVERIFY(shown.contains(kOverADollarDealtAnyway));
     }
 
     void underAnyAmountTheCardsOverADollarAreShownToo()
@@ -64,7 +64,7 @@ private slots:
         for (const auto &cards : cardsShownInRounds(session, ExerciseCode::CountCoinsAnyAmount, 10))
             shown.insert(cards.first);
         int overADollar = 0;
-        for (int number : kOverADollarSet)
+        for (int number : kKeptOutUnderADollar)
             overADollar += shown.contains(number) ? 1 : 0;
         QVERIFY(overADollar > 0);
         QVERIFY(shown.size() > 36);

@@ -2,9 +2,9 @@
 #include "session/sessionstate.h"
 #include "ui/windows.h"
 #include "cards/carddeck.h"
-#include "cardtable/cardtable.h"
 #include "drills/wsubtractmoney.h"
 #include "catalogue/exercisecatalogue.h"
+#include "cardfacts.h"
 #include "drilldriver.h"
 #include "testsession.h"
 
@@ -82,8 +82,8 @@ private slots:
         QCOMPARE(shown.size(), 150);
         for (const auto &[left, right] : shown) {
             const QString pair = QStringLiteral("%1 and %2").arg(left).arg(right);
-            QVERIFY2(coinCard(left).valueCents >= coinCard(right).valueCents, qPrintable(pair));
-            QVERIFY2(coinCard(left).valueCents <= mostCents, qPrintable(pair));
+            QVERIFY2(cardValue(left) >= cardValue(right), qPrintable(pair));
+            QVERIFY2(cardValue(left) <= mostCents, qPrintable(pair));
         }
     }
 };

@@ -5,9 +5,9 @@
 #include <array>
 
 // The coin cards and coin kinds as the pupil meets them, for working out the
-// answer a question wants. They are written out by hand on purpose, not taken
-// from the program: answers computed from the program's own tables would
-// agree with any mistake in them.
+// answer a question wants and what a card or a deal should hold. They are
+// written out by hand on purpose, not taken from the program: answers
+// computed from the program's own tables would agree with any mistake in them.
 
 // The ten coin kinds, numbered 1 to 10 as the drills number them: pennies,
 // nickels, dimes, quarters and half dollars, each heads up and then tails up.
@@ -47,6 +47,12 @@ const CardFacts &cardFacts(int number);
 int cardValue(int number);
 // How many coins of kind 1 to 10 lie on the card.
 int coinsOnCard(int number, int kind);
+
+// The cards a less-than-a-dollar round of Count All Coins keeps out of its
+// deck: every card worth more than a dollar but card 15, which such a round
+// deals on purpose although it is worth two dollars.
+inline constexpr int kKeptOutUnderADollar[] = {4, 7, 11, 12, 17, 18, 19, 20, 24, 40, 45, 46, 47, 50};
+inline constexpr int kOverADollarDealtAnyway = 15;
 
 // The kind (1 to 10) a question label asks about, or 0 for a text that is
 // not one of the drill's questions.

@@ -78,10 +78,26 @@ constexpr bool theCardsAreInOrder()
     return true;
 }
 
-// A slip in copying the table above shows up here rather than as a drill
+// The cards kept out under a dollar are exactly those worth more than a
+// dollar, card 15 aside.
+constexpr bool theKeptOutCardsAreThoseOverADollarButOne()
+{
+    for (const CardFacts &card : kCards) {
+        bool keptOut = false;
+        for (int number : kKeptOutUnderADollar)
+            keptOut = keptOut || number == card.number;
+        const bool overADollar = card.valueCents > 100;
+        if (keptOut != (overADollar && card.number != kOverADollarDealtAnyway))
+            return false;
+    }
+    return kCards[kOverADollarDealtAnyway - 1].valueCents > 100;
+}
+
+// A slip in copying the tables above shows up here rather than as a drill
 // judged wrongly.
 static_assert(everyValueIsTheSumOfItsCoins());
 static_assert(theCardsAreInOrder());
+static_assert(theKeptOutCardsAreThoseOverADollarButOne());
 
 int kindOfQuestion(const QString &question, const char *CoinKindFacts::*text)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fakeservices.h"
+#include "installedfakes.h"
 #include "recordingreportsocket.h"
 
 #include <QTemporaryDir>
@@ -62,7 +62,7 @@ public:
     QStringList played() const { return fakes.audio->log.played; }
     int timesPlayed(const QString &fileName) const { return played().count(fileName); }
 
-    FakeServices fakes;
+    InstalledFakes fakes;
     std::shared_ptr<ReportSocketLog> reports = std::make_shared<ReportSocketLog>();
 
 private:
