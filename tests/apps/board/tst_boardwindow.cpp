@@ -216,7 +216,7 @@ private slots:
     {
         QFETCH(QStringList, typed);
         QFETCH(QStringList, kept);
-        RecordingPrinter printer;
+        FakePrintService printer;
         BoardWindow board(databasePath(), printer);
         board.setProgramIds(typed);
         QCOMPARE(board.programIds(), kept);
