@@ -4,9 +4,9 @@
 // path, which is put back after every input.
 
 #include "cards/cardpicturestore.h"
-#include "services/filelocations.h"
 #include "platform/quitting.h"
 #include "platform/services.h"
+#include "services/filelocations.h"
 
 #include <QDir>
 #include <QFile>

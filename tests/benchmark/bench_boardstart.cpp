@@ -22,9 +22,9 @@
 // Targets: window within 1 s, no report lost.
 
 #include "boardprocess.h"
-#include "report/reportdatagram.h"
 #include "loopbackpeer.h"
 #include "privatenetwork.h"
+#include "report/reportdatagram.h"
 #include "reportstore/reportstore.h"
 #include "wireformat.h"
 

@@ -19,12 +19,12 @@
 
 #include "board/boardwindow.h"
 
+#include "loopbackpeer.h"
+#include "privatenetwork.h"
 #include "report/groupreceiver.h"
 #include "report/reportdatagram.h"
 #include "report/reportwire.h"
-#include "loopbackpeer.h"
 #include "services/printing.h"
-#include "privatenetwork.h"
 #include "wireformat.h"
 
 #include <QAction>

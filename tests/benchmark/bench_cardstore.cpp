@@ -4,8 +4,8 @@
 // ordinary pictures and for the twice-size ones of sharp screens.
 
 #include "cards/cardpicturestore.h"
-#include "media/pixelratio.h"
 #include "installedfakes.h"
+#include "media/pixelratio.h"
 #include "storeentry.h"
 
 #include <QCoreApplication>

@@ -5,13 +5,13 @@
 // one measurement cannot inflate the next. Target: at most 1.3 times the bare
 // program.
 
-#include "session/sessionstate.h"
-#include "ui/windows.h"
-#include "media/media.h"
-#include "drills/drillwindow.h"
 #include "catalogue/exercisecatalogue.h"
+#include "drills/drillwindow.h"
+#include "media/media.h"
 #include "platform/devicesloader.h"
+#include "session/sessionstate.h"
 #include "testsession.h"
+#include "ui/windows.h"
 
 #include <QApplication>
 #include <QDir>

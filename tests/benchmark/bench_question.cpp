@@ -4,10 +4,10 @@
 // from bytes already in memory. Targets: at most 8 bare decode pairs, and
 // within one frame (16.7 ms).
 
-#include "session/sessionstate.h"
 #include "cards/cardpicturestore.h"
-#include "media/pixelratio.h"
 #include "drills/drillwindow.h"
+#include "media/pixelratio.h"
+#include "session/sessionstate.h"
 #include "storeentry.h"
 #include "testsession.h"
 

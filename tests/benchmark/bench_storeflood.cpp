@@ -11,8 +11,8 @@
 // above 5,000 reports per second for the flood, so that its cost does not
 // depend on how many reports of that name arrived just before.
 
-#include "reportstore/reportstore.h"
 #include "report/reportdatagram.h"
+#include "reportstore/reportstore.h"
 #include "wireformat.h"
 
 #include <QCoreApplication>

@@ -6,12 +6,12 @@
 #include "skipping.h"
 #include "take.h"
 
-#include "media/media.h"
 #include "catalogue/exercisecatalogue.h"
+#include "media/media.h"
+#include "platform/services.h"
 #include "services/filelocations.h"
 #include "sound/qtaudioservice.h"
 #include "sound/qtspeech.h"
-#include "platform/services.h"
 #include "testsession.h"
 
 #include <QDir>

@@ -13,14 +13,14 @@
 #include "skipping.h"
 #include "take.h"
 
-#include "ui/controls.h"
 #include "cards/carddeck.h"
-#include "drills/drillwindow.h"
 #include "catalogue/exercisecatalogue.h"
+#include "drills/drillwindow.h"
+#include "platform/services.h"
 #include "sound/qtaudioservice.h"
 #include "sound/qtspeech.h"
-#include "platform/services.h"
 #include "testsession.h"
+#include "ui/controls.h"
 
 #include <QAbstractButton>
 #include <QAudioDevice>

@@ -1,16 +1,16 @@
 #include "testsession.h"
 
-#include "tillwise/app.h"
-#include "tillwise/applicationscope.h"
-#include "session/sessionstate.h"
-#include "ui/windows.h"
-#include "tillwise/networkreportsockets.h"
-#include "drills/drillwindow.h"
 #include "catalogue/exercisecatalogue.h"
+#include "drills/drillwindow.h"
 #include "platform/services.h"
 #include "privatenetwork.h"
-#include "tillwise/registerwindows.h"
 #include "results/wresults.h"
+#include "session/sessionstate.h"
+#include "tillwise/app.h"
+#include "tillwise/applicationscope.h"
+#include "tillwise/networkreportsockets.h"
+#include "tillwise/registerwindows.h"
+#include "ui/windows.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -6,8 +6,8 @@
 // namespace (tests/run_in_mountns.sh).
 
 #include "ingest/boardingest.h"
-#include "report/reportdatagram.h"
 #include "privatedisk.h"
+#include "report/reportdatagram.h"
 #include "skipping.h"
 #include "wireformat.h"
 

@@ -8,13 +8,13 @@
 
 #include "board/boardwindow.h"
 #include "fakeservices.h"
-#include "report/reportdatagram.h"
 #include "privatenetwork.h"
+#include "report/reportdatagram.h"
 
 #include "loopbackpeer.h"
-#include "services/printing.h"
 #include "print/qtprintservice.h"
 #include "rawgroupreceiver.h"
+#include "services/printing.h"
 #include "skipping.h"
 #include "wireformat.h"
 

@@ -6,8 +6,8 @@
 
 #include "board/classsummary.h"
 
-#include "services/printing.h"
 #include "print/qtprintservice.h"
+#include "services/printing.h"
 #include "skipping.h"
 
 #include <QPainter>

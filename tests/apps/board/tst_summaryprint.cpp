@@ -10,9 +10,9 @@
 
 #include "board/classsummary.h"
 
-#include "services/printing.h"
 #include "print/qtprintservice.h"
 #include "printqueue.h"
+#include "services/printing.h"
 
 #include <QDir>
 #include <QRegularExpression>

@@ -1,15 +1,15 @@
 // tillwise-listen as a teacher runs it. Everything that joins or sends on a
 // group runs only inside the private network namespace of ctest's wrapper.
 
-#include "report/easyudpsocket.h"
-#include "report/wordscrambler.h"
+#include "listen/reportformat.h"
 #include "listenerprocess.h"
 #include "loopbackpeer.h"
 #include "privatenetwork.h"
 #include "processmemory.h"
 #include "rawgroupreceiver.h"
+#include "report/easyudpsocket.h"
 #include "report/reportdatagram.h"
-#include "listen/reportformat.h"
+#include "report/wordscrambler.h"
 #include "wireformat.h"
 
 #include <QDateTime>

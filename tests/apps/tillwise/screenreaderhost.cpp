@@ -10,8 +10,8 @@
 // two minutes have passed, whichever comes first; ending normally removes its
 // temporary application package.
 
-#include "ui/tillwisewindow.h"
 #include "testsession.h"
+#include "ui/tillwisewindow.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -1,11 +1,11 @@
-#include "ui/controls.h"
-#include "session/sessionstate.h"
-#include "ui/tillwisewindow.h"
-#include "ui/windows.h"
+#include "catalogue/exercisecatalogue.h"
 #include "drilldriver.h"
 #include "drills/drillwindow.h"
-#include "catalogue/exercisecatalogue.h"
+#include "session/sessionstate.h"
 #include "testsession.h"
+#include "ui/controls.h"
+#include "ui/tillwisewindow.h"
+#include "ui/windows.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

@@ -1,12 +1,12 @@
-#include "ui/menu.h"
-#include "session/sessionstate.h"
-#include "ui/tillwisewindow.h"
-#include "ui/windows.h"
 #include "exercises/wwelcome.h"
 #include "media/media.h"
-#include "ui/controls.h"
 #include "platform/quitting.h"
+#include "session/sessionstate.h"
 #include "testsession.h"
+#include "ui/controls.h"
+#include "ui/menu.h"
+#include "ui/tillwisewindow.h"
+#include "ui/windows.h"
 
 #include <QAction>
 #include <QApplication>

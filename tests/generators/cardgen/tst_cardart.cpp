@@ -1,9 +1,9 @@
 // The card pictures are the only way a pupil sees a card: every picture must
 // hold exactly the card's coins, each recognisable and countable.
 
+#include "cardfacts.h"
 #include "cardgen/cardlayout.h"
 #include "cardgen/cardrenderer.h"
-#include "cardfacts.h"
 #include "skipping.h"
 
 #include <QDir>

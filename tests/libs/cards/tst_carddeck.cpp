@@ -1,6 +1,6 @@
-#include "session/sessionstate.h"
-#include "cards/carddeck.h"
 #include "cardfacts.h"
+#include "cards/carddeck.h"
+#include "session/sessionstate.h"
 #include "testsession.h"
 
 #include <QtTest>

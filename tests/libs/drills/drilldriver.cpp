@@ -1,13 +1,13 @@
 #include "drilldriver.h"
 
-#include "ui/controls.h"
-#include "session/sessionstate.h"
-#include "ui/windows.h"
 #include "cardfacts.h"
 #include "cards/carddeck.h"
 #include "cards/cardpicturestore.h"
 #include "drills/drillwindow.h"
+#include "session/sessionstate.h"
 #include "testsession.h"
+#include "ui/controls.h"
+#include "ui/windows.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,12 +1,12 @@
-#include "ui/controls.h"
-#include "session/sessionstate.h"
-#include "ui/windows.h"
-#include "cards/carddeck.h"
-#include "drills/wcountallcoins.h"
-#include "catalogue/exercisecatalogue.h"
 #include "cardfacts.h"
+#include "cards/carddeck.h"
+#include "catalogue/exercisecatalogue.h"
 #include "drilldriver.h"
+#include "drills/wcountallcoins.h"
+#include "session/sessionstate.h"
 #include "testsession.h"
+#include "ui/controls.h"
+#include "ui/windows.h"
 
 #include <QAbstractButton>
 #include <QtTest>

@@ -1,10 +1,10 @@
-#include "ui/controls.h"
-#include "session/sessionstate.h"
 #include "cards/carddeck.h"
-#include "drills/wcountcoins.h"
 #include "catalogue/exercisecatalogue.h"
 #include "drilldriver.h"
+#include "drills/wcountcoins.h"
+#include "session/sessionstate.h"
 #include "testsession.h"
+#include "ui/controls.h"
 
 #include <QAbstractButton>
 #include <QtTest>

@@ -1,5 +1,5 @@
-#include "catalogue/exercisecatalogue.h"
 #include "cardfacts.h"
+#include "catalogue/exercisecatalogue.h"
 #include "drilldriver.h"
 #include "testsession.h"
 

@@ -1,12 +1,12 @@
-#include "ui/menu.h"
-#include "session/sessionstate.h"
-#include "ui/windows.h"
 #include "cards/carddeck.h"
-#include "drills/widentifycoins.h"
 #include "catalogue/exercisecatalogue.h"
-#include "platform/quitting.h"
 #include "drilldriver.h"
+#include "drills/widentifycoins.h"
+#include "platform/quitting.h"
+#include "session/sessionstate.h"
 #include "testsession.h"
+#include "ui/menu.h"
+#include "ui/windows.h"
 
 #include <QAction>
 #include <QPushButton>

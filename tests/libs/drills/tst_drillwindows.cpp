@@ -1,11 +1,11 @@
-#include "ui/controls.h"
-#include "session/sessionstate.h"
-#include "ui/windows.h"
 #include "cards/carddeck.h"
-#include "drills/drillwindow.h"
 #include "catalogue/exercisecatalogue.h"
 #include "drilldriver.h"
+#include "drills/drillwindow.h"
+#include "session/sessionstate.h"
 #include "testsession.h"
+#include "ui/controls.h"
+#include "ui/windows.h"
 
 #include <QAbstractButton>
 #include <QPointer>

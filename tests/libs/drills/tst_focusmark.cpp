@@ -1,9 +1,9 @@
-#include "ui/controls.h"
-#include "ui/windows.h"
 #include "drilldriver.h"
 #include "drills/drillwindow.h"
 #include "focusprobe.h"
 #include "testsession.h"
+#include "ui/controls.h"
+#include "ui/windows.h"
 
 #include <QAbstractButton>
 #include <QApplication>

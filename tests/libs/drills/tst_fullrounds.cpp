@@ -1,10 +1,10 @@
-#include "ui/controls.h"
-#include "session/sessionstate.h"
-#include "ui/windows.h"
+#include "drilldriver.h"
 #include "drills/drillwindow.h"
 #include "results/wresults.h"
-#include "drilldriver.h"
+#include "session/sessionstate.h"
 #include "testsession.h"
+#include "ui/controls.h"
+#include "ui/windows.h"
 
 #include <QAbstractButton>
 #include <QPointer>

@@ -1,12 +1,12 @@
-#include "session/sessionstate.h"
-#include "ui/windows.h"
 #include "cardfacts.h"
 #include "cards/carddeck.h"
-#include "drills/kindchoice.h"
-#include "drills/widentifycoins.h"
 #include "catalogue/exercisecatalogue.h"
 #include "drilldriver.h"
+#include "drills/kindchoice.h"
+#include "drills/widentifycoins.h"
+#include "session/sessionstate.h"
 #include "testsession.h"
+#include "ui/windows.h"
 
 #include <QAbstractButton>
 #include <QtTest>

@@ -1,9 +1,9 @@
-#include "ui/controls.h"
-#include "session/sessionstate.h"
-#include "drills/drillwindow.h"
 #include "catalogue/exercisecatalogue.h"
 #include "drilldriver.h"
+#include "drills/drillwindow.h"
+#include "session/sessionstate.h"
 #include "testsession.h"
+#include "ui/controls.h"
 
 #include <QtTest>
 

@@ -1,12 +1,12 @@
-#include "ui/controls.h"
-#include "session/sessionstate.h"
 #include "cards/carddeck.h"
+#include "catalogue/exercisecatalogue.h"
+#include "drilldriver.h"
 #include "drills/amounttext.h"
 #include "drills/moneyentry.h"
 #include "drills/waddmoney.h"
-#include "catalogue/exercisecatalogue.h"
-#include "drilldriver.h"
+#include "session/sessionstate.h"
 #include "testsession.h"
+#include "ui/controls.h"
 
 #include <QApplication>
 #include <QPushButton>

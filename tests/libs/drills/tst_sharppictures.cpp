@@ -10,12 +10,12 @@
 
 #include "drilldriver.h"
 
-#include "ui/controls.h"
 #include "cards/cardpicturestore.h"
-#include "media/media.h"
-#include "drills/drillwindow.h"
 #include "catalogue/exercisecatalogue.h"
+#include "drills/drillwindow.h"
+#include "media/media.h"
 #include "testsession.h"
+#include "ui/controls.h"
 
 #include <QAbstractButton>
 #include <QApplication>

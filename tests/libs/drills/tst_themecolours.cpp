@@ -7,10 +7,10 @@
 
 #include "drilldriver.h"
 
-#include "ui/controls.h"
-#include "drills/drillwindow.h"
 #include "catalogue/exercisecatalogue.h"
+#include "drills/drillwindow.h"
 #include "testsession.h"
+#include "ui/controls.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,10 +1,10 @@
-#include "ui/menu.h"
-#include "session/sessionstate.h"
-#include "ui/windows.h"
 #include "cards/carddeck.h"
 #include "drills/drilllist.h"
 #include "exercises/wexerciseselection.h"
+#include "session/sessionstate.h"
 #include "testsession.h"
+#include "ui/menu.h"
+#include "ui/windows.h"
 
 #include <QGroupBox>
 #include <QPushButton>

@@ -1,9 +1,9 @@
+#include "help/wabout.h"
+#include "session/sessionstate.h"
+#include "testsession.h"
 #include "ui/controls.h"
 #include "ui/menu.h"
-#include "session/sessionstate.h"
 #include "ui/windows.h"
-#include "help/wabout.h"
-#include "testsession.h"
 
 #include <QAction>
 #include <QFile>

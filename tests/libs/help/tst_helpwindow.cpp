@@ -1,8 +1,8 @@
+#include "help/whelp.h"
+#include "testsession.h"
 #include "ui/controls.h"
 #include "ui/menu.h"
 #include "ui/windows.h"
-#include "help/whelp.h"
-#include "testsession.h"
 
 #include <QAction>
 #include <QEnterEvent>

@@ -1,10 +1,10 @@
-#include "services/audioservice.h"
 #include "platform/devicesloader.h"
+#include "platform/services.h"
+#include "services/audioservice.h"
 #include "services/filelocations.h"
 #include "services/printing.h"
-#include "sound/qtspeech.h"
-#include "platform/services.h"
 #include "services/wavinfo.h"
+#include "sound/qtspeech.h"
 
 #include <QElapsedTimer>
 #include <QImage>

@@ -1,11 +1,11 @@
 // The receiving socket on real sockets, inside the private network namespace
 // that ctest's wrapper makes: loopback is the only interface there.
 
-#include "report/groupreceiver.h"
-#include "report/reportwire.h"
 #include "loopbackpeer.h"
 #include "privatenetwork.h"
 #include "rawgroupreceiver.h"
+#include "report/groupreceiver.h"
+#include "report/reportwire.h"
 #include "wireformat.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "tillwise/app.h"
 #include "session/sessionstate.h"
 #include "testsession.h"
+#include "tillwise/app.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "tillwise/app.h"
-#include "session/sessionstate.h"
 #include "report/scorereport.h"
-#include "results/sendscorereport.h"
 #include "report/wordscrambler.h"
+#include "results/sendscorereport.h"
+#include "session/sessionstate.h"
 #include "testsession.h"
+#include "tillwise/app.h"
 
 #include <QtTest>
 

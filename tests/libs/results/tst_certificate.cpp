@@ -1,6 +1,6 @@
-#include "product/productinfo.h"
 #include "media/media.h"
 #include "print/qtprintservice.h"
+#include "product/productinfo.h"
 #include "results/certificate.h"
 #include "skipping.h"
 #include "testsession.h"

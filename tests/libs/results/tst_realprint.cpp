@@ -8,14 +8,14 @@
 // a picture and read the way a person reads it: the pictures by comparing
 // them with the originals, the words by OCR.
 
-#include "ui/controls.h"
-#include "media/media.h"
 #include "catalogue/exercisecatalogue.h"
-#include "print/qtprintservice.h"
+#include "media/media.h"
 #include "platform/services.h"
+#include "print/qtprintservice.h"
 #include "printqueue.h"
 #include "results/wresults.h"
 #include "testsession.h"
+#include "ui/controls.h"
 
 #include <QDir>
 #include <QElapsedTimer>

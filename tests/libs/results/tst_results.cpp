@@ -1,10 +1,10 @@
-#include "ui/controls.h"
-#include "ui/menu.h"
-#include "session/sessionstate.h"
 #include "catalogue/exercisecatalogue.h"
 #include "platform/quitting.h"
 #include "results/wresults.h"
+#include "session/sessionstate.h"
 #include "testsession.h"
+#include "ui/controls.h"
+#include "ui/menu.h"
 
 #include <QAction>
 #include <QGuiApplication>

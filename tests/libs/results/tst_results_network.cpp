@@ -2,17 +2,17 @@
 // real sockets inside the private network namespace that ctest's wrapper
 // makes: every way out of the results window sends exactly one report.
 
-#include "ui/menu.h"
-#include "session/sessionstate.h"
-#include "ui/windows.h"
-#include "report/wordscrambler.h"
-#include "drills/drillwindow.h"
 #include "catalogue/exercisecatalogue.h"
+#include "drills/drillwindow.h"
 #include "listenerprocess.h"
 #include "privatenetwork.h"
 #include "rawgroupreceiver.h"
+#include "report/wordscrambler.h"
 #include "results/wresults.h"
+#include "session/sessionstate.h"
 #include "testsession.h"
+#include "ui/menu.h"
+#include "ui/windows.h"
 
 #include <QAction>
 #include <QPushButton>

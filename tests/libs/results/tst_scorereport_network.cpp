@@ -2,16 +2,16 @@
 // ctest's wrapper makes: loopback is the only interface there. Every test
 // asks its session for the real network, which records reports otherwise.
 
-#include "tillwise/app.h"
-#include "session/sessionstate.h"
-#include "results/sendscorereport.h"
-#include "report/wordscrambler.h"
 #include "listenerprocess.h"
 #include "privatenetwork.h"
 #include "rawgroupreceiver.h"
+#include "report/wordscrambler.h"
 #include "reportcatcher.h"
+#include "results/sendscorereport.h"
+#include "session/sessionstate.h"
 #include "socketcounter.h"
 #include "testsession.h"
+#include "tillwise/app.h"
 
 #include <QFile>
 #include <QRegularExpression>
