@@ -32,6 +32,7 @@ declare -A E2E_CONTROL=()
 E2E_HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 E2E_SESSION_BUS_PID=""
 E2E_A11Y_LAUNCHER_PID=""
+E2E_RUNTIME_DIR=""
 
 e2e_fail() { echo "FAIL [$E2E_STEP $E2E_STEP_NAME]: $*" >&2; E2E_FAILURES=$((E2E_FAILURES + 1)); }
 e2e_pass() { echo "ok   [$E2E_STEP $E2E_STEP_NAME]: $*"; }
@@ -63,6 +64,12 @@ e2e_setup() {
     fi
     export DISPLAY=":$(cat "$fdfile")"
     rm -f "$fdfile"
+    # A runtime folder of the run's own: the accessibility bus keeps its
+    # socket there, and two runs at once in one shared folder lost their
+    # accessibility bus to each other.
+    E2E_RUNTIME_DIR="$(mktemp -d "${TMPDIR:-/tmp}/tillwise-e2e.XXXXXX")"
+    chmod 0700 "$E2E_RUNTIME_DIR"
+    export XDG_RUNTIME_DIR="$E2E_RUNTIME_DIR"
 }
 
 e2e_cleanup() {
@@ -71,6 +78,7 @@ e2e_cleanup() {
     e2e_stop_bus_launcher
     stop_started "$E2E_SESSION_BUS_PID" dbus-daemon
     stop_started "$E2E_XVFB_PID" Xvfb
+    [ -n "$E2E_RUNTIME_DIR" ] && rm -rf "$E2E_RUNTIME_DIR"
 }
 
 # Stops the accessibility bus launcher, which has been seen to stay on after
