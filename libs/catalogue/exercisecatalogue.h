@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <cstddef>
+#include <iterator>
 
 // The eleven drills, in four categories, and the one home of their exercise
 // codes. The code is the whole vocabulary the deck, the drill windows and
@@ -75,21 +77,24 @@ constexpr bool sameText(const char *a, const char *b)
     return *a == *b;
 }
 
-// Every row names all it must, and no code or pair of buttons is used twice.
+// Every row names all it must (a text left out is a null pointer, and
+// reading it stops the compiler), and no code or pair of buttons is used
+// twice.
 constexpr bool rowsAreWhole()
 {
     for (const Exercise &row : kExercises) {
-        if (row.caption == nullptr || row.code == nullptr || row.practicePhrase == nullptr || row.teacherName == nullptr)
+        if (row.caption[0] == '\0' || row.code[0] == '\0' || row.practicePhrase[0] == '\0' || row.teacherName[0] == '\0')
             return false;
     }
     return true;
 }
 constexpr bool rowsAreDistinct()
 {
-    for (const Exercise &a : kExercises) {
-        for (const Exercise &b : kExercises) {
-            if (&a == &b)
-                continue;
+    constexpr std::size_t rows = std::size(kExercises);
+    for (std::size_t i = 0; i < rows; ++i) {
+        for (std::size_t j = i + 1; j < rows; ++j) {
+            const Exercise &a = kExercises[i];
+            const Exercise &b = kExercises[j];
             if (sameText(a.code, b.code) || (a.categoryButton == b.categoryButton && a.drillButton == b.drillButton))
                 return false;
         }
