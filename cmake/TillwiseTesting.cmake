@@ -8,6 +8,16 @@ if(TILLWISE_SANITIZE)
         "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizer/lsan.supp"
         "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
 endif()
+# The same for a test that runs the real program's speech: the
+# speech-dispatcher client, built without frame pointers, shows the frames its
+# suppression matches only when allocation stacks are unwound in full.
+set(TILLWISE_SANITIZER_FULL_UNWIND_ENVIRONMENT "")
+if(TILLWISE_SANITIZE)
+    set(TILLWISE_SANITIZER_FULL_UNWIND_ENVIRONMENT
+        "ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:fast_unwind_on_malloc=0"
+        "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizer/lsan.supp"
+        "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
+endif()
 
 # tillwise_add_test(<name> SOURCES <files...> [LIBS <targets...>] [ENVIRONMENT <VAR=value...>]
 #                   [PRIVATE_NETWORK])
