@@ -64,7 +64,7 @@ QThreadPool *playingThreads()
 
 struct PcmPlayer::Playing
 {
-    pa_sample_spec spec{};
+    pa_sample_spec sampleFormat{};
     QByteArray samples; // whole frames only
     quint64 number = 0;
     std::atomic<bool> stopped{false};
@@ -81,18 +81,18 @@ void playOnServer(PcmPlayer::Playing &playing)
 {
     pa_buffer_attr buffer;
     buffer.maxlength = uint32_t(-1);
-    buffer.tlength = uint32_t(pa_usec_to_bytes(pa_usec_t(kServerBufferMs) * PA_USEC_PER_MSEC, &playing.spec));
+    buffer.tlength = uint32_t(pa_usec_to_bytes(pa_usec_t(kServerBufferMs) * PA_USEC_PER_MSEC, &playing.sampleFormat));
     buffer.prebuf = uint32_t(-1);
     buffer.minreq = uint32_t(-1);
     buffer.fragsize = uint32_t(-1);
     int error = 0;
     // The server named by the environment or the desktop; the sink likewise.
-    pa_simple *stream = pa_simple_new(nullptr, "Tillwise", PA_STREAM_PLAYBACK, nullptr, "Sound", &playing.spec,
+    pa_simple *stream = pa_simple_new(nullptr, "Tillwise", PA_STREAM_PLAYBACK, nullptr, "Sound", &playing.sampleFormat,
                                       nullptr, &buffer, &error);
     if (stream == nullptr)
         return; // no server: nothing to play to
-    const size_t frame = pa_frame_size(&playing.spec);
-    const size_t piece = std::max(frame, pa_usec_to_bytes(pa_usec_t(kPieceMs) * PA_USEC_PER_MSEC, &playing.spec));
+    const size_t frame = pa_frame_size(&playing.sampleFormat);
+    const size_t piece = std::max(frame, pa_usec_to_bytes(pa_usec_t(kPieceMs) * PA_USEC_PER_MSEC, &playing.sampleFormat));
     const char *next = playing.samples.constData();
     size_t left = size_t(playing.samples.size());
     bool connected = true;
@@ -130,11 +130,11 @@ void PcmPlayer::play(const QAudioFormat &format, const QByteArray &samples)
     m_playing = true;
     const quint64 number = ++m_playings;
     auto playing = std::make_shared<Playing>();
-    playing->spec.format = pulseSampleFormat(format.sampleFormat());
-    playing->spec.rate = uint32_t(qMax(0, format.sampleRate()));
-    playing->spec.channels = uint8_t(qBound(0, format.channelCount(), int(PA_CHANNELS_MAX)));
+    playing->sampleFormat.format = pulseSampleFormat(format.sampleFormat());
+    playing->sampleFormat.rate = uint32_t(qMax(0, format.sampleRate()));
+    playing->sampleFormat.channels = uint8_t(qBound(0, format.channelCount(), int(PA_CHANNELS_MAX)));
     const qsizetype frame = format.bytesPerFrame();
-    if (format.channelCount() > int(PA_CHANNELS_MAX) || pa_sample_spec_valid(&playing->spec) == 0 || frame <= 0
+    if (format.channelCount() > int(PA_CHANNELS_MAX) || pa_sample_spec_valid(&playing->sampleFormat) == 0 || frame <= 0
         || samples.size() < frame) {
         // Not from inside play(): a caller may play the next thing on finished().
         QTimer::singleShot(0, this, [this, number] { onPlayed(number); });

@@ -36,19 +36,19 @@ def evened(text):
 
 
 class Wanted:
-    def __init__(self, spec):
+    def __init__(self, text):
         self.role = None
         self.index = None
-        match = re.fullmatch(r"(.*)#([0-9]+)", spec)
+        match = re.fullmatch(r"(.*)#([0-9]+)", text)
         if match:
-            spec, self.index = match.group(1), int(match.group(2))
+            text, self.index = match.group(1), int(match.group(2))
         for role in ("push button", "radio button", "check box", "label", "notification", "text", "panel",
                      "filler", "canvas", "image", "frame"):
-            if spec.startswith(role + ":"):
-                self.role, spec = role, spec[len(role) + 1:]
+            if text.startswith(role + ":"):
+                self.role, text = role, text[len(role) + 1:]
                 break
-        self.prefix = spec.endswith("*")
-        self.name = evened(spec[:-1] if self.prefix else spec)
+        self.prefix = text.endswith("*")
+        self.name = evened(text[:-1] if self.prefix else text)
 
     def matches(self, name, role):
         if self.role is not None and role != self.role:
@@ -65,7 +65,7 @@ def main(arguments):
     if len(arguments) < 2:
         print(__doc__, file=sys.stderr)
         return USAGE
-    title, specs = arguments[0], [Wanted(spec) for spec in arguments[1:]]
+    title, wanted_controls = arguments[0], [Wanted(text) for text in arguments[1:]]
 
     try:
         import pyatspi
@@ -101,7 +101,7 @@ def main(arguments):
         if window is None:
             return None, "no shown window \"%s\"" % title
         frame = extents(window)
-        found = [[] for _ in specs]
+        found = [[] for _ in wanted_controls]
         stack = [window[i] for i in range(window.childCount)]
         while stack:
             node = stack.pop()
@@ -109,8 +109,8 @@ def main(arguments):
                 continue
             try:
                 name, role = node.name, node.getRoleName()
-                for i, spec in enumerate(specs):
-                    if spec.matches(name, role):
+                for i, text in enumerate(wanted_controls):
+                    if text.matches(name, role):
                         box = on_screen(node, frame)
                         if box is not None:
                             found[i].append((box, role))
@@ -118,12 +118,12 @@ def main(arguments):
             except Exception:  # an object may go away while it is read
                 continue
         boxes = []
-        for spec, hits in zip(specs, found):
+        for text, hits in zip(wanted_controls, found):
             hits.sort(key=lambda hit: (hit[0][0], hit[0][1]))
-            if spec.index is not None:
-                hits = hits[spec.index - 1:spec.index]
+            if text.index is not None:
+                hits = hits[text.index - 1:text.index]
             if not hits:
-                return None, "\"%s\" shows no control \"%s\"" % (title, spec.name)
+                return None, "\"%s\" shows no control \"%s\"" % (title, text.name)
             boxes.extend(hits)
         left = min(box[0] for box, _ in boxes)
         top = min(box[1] for box, _ in boxes)
