@@ -105,6 +105,16 @@ constexpr bool rowsAreDistinct()
 static_assert(CatalogueCheck::rowsAreWhole(), "a row of the catalogue leaves a text out");
 static_assert(CatalogueCheck::rowsAreDistinct(), "two rows of the catalogue share a code or a pair of buttons");
 
+// The categories of Step 1 in the selection window, by their buttons 1 to 4,
+// as a teacher reads them there.
+inline constexpr const char *kCategoryNames[] = {"Identify Currency", "Total Coins", "Add Money", "Subtract Money"};
+
+constexpr const char *categoryName(int categoryButton)
+{
+    return categoryButton >= 1 && categoryButton <= int(std::size(kCategoryNames)) ? kCategoryNames[categoryButton - 1]
+                                                                                   : "";
+}
+
 // The drill behind a pair of buttons, or nullptr.
 constexpr const Exercise *findExercise(int categoryButton, int drillButton)
 {

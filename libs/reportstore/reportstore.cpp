@@ -149,6 +149,34 @@ QSqlError addDuplicateKey(const QSqlDatabase &database)
     return {};
 }
 
+// Version 3 keeps what the teacher tells the board about the classes (class
+// lists, merged spellings, desk names) beside the reports, and lets a
+// classroom's reports be read without reading every other room's.
+QSqlError addClassRecords(const QSqlDatabase &database)
+{
+    QSqlQuery query(database);
+    for (const char *statement : {
+             "CREATE TABLE class_pupils ("
+             " program_id TEXT NOT NULL,"
+             " name TEXT NOT NULL,"
+             " position INTEGER NOT NULL,"
+             " PRIMARY KEY (program_id, name))",
+             "CREATE TABLE pupil_aliases ("
+             " program_id TEXT NOT NULL,"
+             " variant_key TEXT NOT NULL,"
+             " pupil TEXT NOT NULL,"
+             " PRIMARY KEY (program_id, variant_key))",
+             "CREATE TABLE desks ("
+             " computer TEXT PRIMARY KEY,"
+             " name TEXT NOT NULL)",
+             "CREATE INDEX reports_by_program ON reports(program_id, received_ms)",
+         }) {
+        if (!query.exec(QString::fromLatin1(statement)))
+            return query.lastError();
+    }
+    return {};
+}
+
 // The file's versions in order; opening applies those after the file's own.
 struct Migration
 {
@@ -159,6 +187,7 @@ struct Migration
 constexpr Migration kMigrations[] = {
     {1, createTables},
     {2, addDuplicateKey},
+    {3, addClassRecords},
 };
 
 constexpr int kSchemaVersion = std::end(kMigrations)[-1].version;
@@ -230,6 +259,9 @@ QString orderBy(ReportStore::Order order)
         break;
     case ReportStore::Column::Score:
         key = QStringLiteral("score * 1.0 / out_of");
+        break;
+    case ReportStore::Column::Classroom:
+        key = QStringLiteral("program_id");
         break;
     }
     QStringList keys;
@@ -338,9 +370,21 @@ QString whereOf(const ReportStore::Filter &filter, QVariantList &values)
         conditions.append(QStringLiteral("name = ?"));
         values.append(filter.pupil);
     }
+    if (!filter.names.isEmpty()) {
+        QStringList marks;
+        for (const QString &name : filter.names) {
+            marks.append(QStringLiteral("?"));
+            values.append(name);
+        }
+        conditions.append(QStringLiteral("name IN (%1)").arg(marks.join(QLatin1Char(','))));
+    }
     if (!filter.drill.isEmpty()) {
         conditions.append(QStringLiteral("drill = ?"));
         values.append(filter.drill);
+    }
+    if (!filter.programId.isEmpty()) {
+        conditions.append(QStringLiteral("program_id = ?"));
+        values.append(filter.programId);
     }
     if (filter.from.isValid()) {
         conditions.append(QStringLiteral("received_ms >= ?"));
@@ -1184,4 +1228,141 @@ QList<ReportStore::PupilDrill> ReportStore::pupilSummary(const Filter &filter) c
         rows.append(row);
     }
     return rows;
+}
+
+QStringList ReportStore::classrooms() const
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    QStringList ids;
+    if (query.exec(QStringLiteral("SELECT DISTINCT program_id FROM reports ORDER BY program_id"))) {
+        while (query.next())
+            ids.append(query.value(0).toString());
+    }
+    return ids;
+}
+
+QStringList ReportStore::computers() const
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    QStringList addresses;
+    if (query.exec(QStringLiteral("SELECT DISTINCT computer FROM reports ORDER BY computer"))) {
+        while (query.next())
+            addresses.append(query.value(0).toString());
+    }
+    return addresses;
+}
+
+QList<ReportStore::Stored> ReportStore::after(qint64 afterId, const Filter &filter, int limit) const
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.setForwardOnly(true);
+    QVariantList values;
+    QString where = whereOf(filter, values);
+    where += where.isEmpty() ? QStringLiteral(" WHERE id > ?") : QStringLiteral(" AND id > ?");
+    values.append(afterId);
+    values.append(limit);
+    const QString statement = QStringLiteral("SELECT id, received_ms, computer, program_id, name, version, score, "
+                                             "out_of, drill, date, time FROM reports")
+                              + where + QStringLiteral(" ORDER BY id LIMIT ?");
+    QList<Stored> rows;
+    if (!run(query, statement, values))
+        return rows;
+    while (query.next()) {
+        Stored row;
+        row.id = query.value(0).toLongLong();
+        row.received = QDateTime::fromMSecsSinceEpoch(query.value(1).toLongLong());
+        row.computer = query.value(2).toString();
+        row.programId = query.value(3).toString();
+        row.name = query.value(4).toString();
+        row.version = query.value(5).toString();
+        row.score = query.value(6).toInt();
+        row.outOf = query.value(7).toInt();
+        row.drill = query.value(8).toString();
+        row.date = query.value(9).toString();
+        row.time = query.value(10).toString();
+        rows.append(row);
+    }
+    return rows;
+}
+
+ReportStore::ClassSetup ReportStore::classSetup() const
+{
+    const QSqlDatabase database = QSqlDatabase::database(m_connection, false);
+    ClassSetup setup;
+    QSqlQuery query(database);
+    query.setForwardOnly(true);
+    // A file a newer board made, opened to be shown, may lack none of these;
+    // an older one is brought up to date before it is read. Either way a
+    // table that cannot be read leaves its part empty.
+    if (query.exec(QStringLiteral("SELECT program_id, name FROM class_pupils ORDER BY program_id, position"))) {
+        while (query.next())
+            setup.lists[query.value(0).toString()].append(query.value(1).toString());
+    }
+    if (query.exec(QStringLiteral("SELECT program_id, variant_key, pupil FROM pupil_aliases"))) {
+        while (query.next())
+            setup.aliases[query.value(0).toString()].insert(query.value(1).toString(), query.value(2).toString());
+    }
+    if (query.exec(QStringLiteral("SELECT computer, name FROM desks"))) {
+        while (query.next())
+            setup.desks.insert(query.value(0).toString(), query.value(1).toString());
+    }
+    return setup;
+}
+
+AddResult ReportStore::write(const QList<std::pair<QString, QVariantList>> &statements)
+{
+    if (m_fault != StoreFault::None)
+        return {0, m_fault, m_problem};
+    QSqlDatabase database = QSqlDatabase::database(m_connection, false);
+    if (!database.isOpen())
+        return {0, StoreFault::Other, QObject::tr("The reports store is not open.")};
+    const QString place = m_source.databaseName;
+    QSqlQuery transaction(database);
+    const auto failed = [&transaction, &place](const QSqlError &error) {
+        transaction.exec(QStringLiteral("ROLLBACK"));
+        return AddResult{0, faultOf(error, place), error.text()};
+    };
+    if (!transaction.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return failed(transaction.lastError());
+    int changed = 0;
+    for (const auto &[statement, values] : statements) {
+        QSqlQuery query(database);
+        if (!run(query, statement, values))
+            return failed(query.lastError());
+        changed += std::max(0, query.numRowsAffected());
+    }
+    if (!transaction.exec(QStringLiteral("COMMIT")))
+        return failed(transaction.lastError());
+    return {changed, StoreFault::None, {}};
+}
+
+AddResult ReportStore::setClassList(const QString &programId, const QStringList &names)
+{
+    QList<std::pair<QString, QVariantList>> statements{
+        {QStringLiteral("DELETE FROM class_pupils WHERE program_id = ?"), {programId}}};
+    int position = 0;
+    for (const QString &name : names) {
+        // The same pupil typed twice is one line of the list.
+        statements.append({QStringLiteral("INSERT OR IGNORE INTO class_pupils (program_id, name, position) "
+                                          "VALUES (?, ?, ?)"),
+                           {programId, name, position++}});
+    }
+    return write(statements);
+}
+
+AddResult ReportStore::setAlias(const QString &programId, const QString &variantKey, const QString &pupil)
+{
+    if (pupil.isEmpty())
+        return write({{QStringLiteral("DELETE FROM pupil_aliases WHERE program_id = ? AND variant_key = ?"),
+                       {programId, variantKey}}});
+    return write({{QStringLiteral("INSERT OR REPLACE INTO pupil_aliases (program_id, variant_key, pupil) "
+                                  "VALUES (?, ?, ?)"),
+                   {programId, variantKey, pupil}}});
+}
+
+AddResult ReportStore::setDeskName(const QString &computer, const QString &name)
+{
+    if (name.isEmpty())
+        return write({{QStringLiteral("DELETE FROM desks WHERE computer = ?"), {computer}}});
+    return write({{QStringLiteral("INSERT OR REPLACE INTO desks (computer, name) VALUES (?, ?)"), {computer, name}}});
 }

@@ -4,11 +4,14 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QLockFile>
 #include <QString>
+#include <QVariantList>
 
 #include <memory>
+#include <utility>
 
 // Why a batch could not be written into the reports file, or why the file
 // cannot be written now. Each may pass, or be put right by the teacher;
@@ -98,12 +101,15 @@ public:
         QString time;
     };
 
-    // Every field optional: an empty text or an invalid date matches all.
-    // pupil and drill match whole names.
+    // Every field optional: an empty text or list, or an invalid date,
+    // matches all. pupil, names, drill and programId match whole texts.
     struct Filter
     {
         QString pupil;
+        // Any of these names: every spelling of one pupil.
+        QStringList names;
         QString drill;
+        QString programId; // the classroom
         QDate from; // received on or after this day (local time)
         QDate to;   // received on or before this day
     };
@@ -124,8 +130,21 @@ public:
         double laterShare = 0;
     };
 
+    // What the teacher has told the board about the classes, kept in the
+    // same file as their reports so the two travel together.
+    struct ClassSetup
+    {
+        // A classroom's (program ID's) pupils, in the teacher's order.
+        QHash<QString, QStringList> lists;
+        // Per classroom: the key (PupilName::key) of a name the teacher
+        // merged, and the pupil of the list it belongs to.
+        QHash<QString, QHash<QString, QString>> aliases;
+        // A computer's address and the name the teacher gave it ("Desk 4").
+        QHash<QString, QString> desks;
+    };
+
     // The columns the reports can be listed by.
-    enum class Column { Received, Computer, Pupil, Drill, Score };
+    enum class Column { Received, Computer, Pupil, Drill, Score, Classroom };
     struct Order
     {
         Column column = Column::Received;
@@ -193,9 +212,25 @@ public:
     QList<Stored> listed(const Filter &filter, Order order, int limit, qint64 skip = 0) const;
     QStringList pupils() const;
     QStringList drills() const;
+    // The classrooms (program IDs) and the computers that reports came from.
+    QStringList classrooms() const;
+    QStringList computers() const;
     QList<PupilDrill> pupilSummary(const Filter &filter) const;
+    // The reports that match and arrived after the report `afterId`, oldest
+    // first, at most `limit`: what a view that has read up to `afterId`
+    // still has to take in.
+    QList<Stored> after(qint64 afterId, const Filter &filter, int limit) const;
+
+    ClassSetup classSetup() const;
+    // Each replaces what was kept, in one transaction; like add(), they
+    // write nothing while the file cannot be written, and say why.
+    // An empty list, pupil or desk name removes the entry.
+    AddResult setClassList(const QString &programId, const QStringList &names);
+    AddResult setAlias(const QString &programId, const QString &variantKey, const QString &pupil);
+    AddResult setDeskName(const QString &computer, const QString &name);
 
 private:
+    AddResult write(const QList<std::pair<QString, QVariantList>> &statements);
     struct Attempt;
     struct LockAttempt;
     struct Salvage;

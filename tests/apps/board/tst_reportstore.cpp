@@ -276,6 +276,72 @@ private slots:
         QCOMPARE(store.drills(), (QStringList{"Add Money (more than a dollar)", "Subtract Money (more than a dollar)"}));
     }
 
+    void filtersSelectByClassroomAndAnyOfSeveralSpellings()
+    {
+        ReportStore store;
+        store.open(path());
+        const auto inRoom = [](const QString &name, const QString &room, int minute) {
+            return ReportStore::Incoming{reportOf(name, 5), QStringLiteral("10.0.0.9"), room, kMonday.addSecs(minute * 60)};
+        };
+        store.add({inRoom(QStringLiteral("Ann Lee"), QStringLiteral("ROOM4"), 0),
+                   inRoom(QStringLiteral("ann lee"), QStringLiteral("ROOM4"), 1),
+                   inRoom(QStringLiteral("Ann Lee"), QStringLiteral("ROOM5"), 2),
+                   inRoom(QStringLiteral("Bo"), QStringLiteral("ROOM4"), 3)});
+        QCOMPARE(store.classrooms(), (QStringList{"ROOM4", "ROOM5"}));
+        ReportStore::Filter room4;
+        room4.programId = QStringLiteral("ROOM4");
+        QCOMPARE(store.count(room4), 3);
+        ReportStore::Filter annInRoom4 = room4;
+        annInRoom4.names = QStringList{"Ann Lee", "ann lee"};
+        QCOMPARE(namesOf(store.newest(annInRoom4, 10)), (QStringList{"ann lee", "Ann Lee"}));
+        // What a view that has read the first report has still to take in.
+        const QList<ReportStore::Stored> later = store.after(store.newest({}, 10).last().id, room4, 10);
+        QCOMPARE(namesOf(later), (QStringList{"ann lee", "Bo"}));
+        ReportStore::Order byRoom{ReportStore::Column::Classroom, false};
+        QCOMPARE(store.listed({}, byRoom, 1).value(0).programId, QStringLiteral("ROOM5"));
+    }
+
+    // Class lists, merged spellings and desk names are the teacher's work:
+    // they are kept with the reports, come back after a restart, and are
+    // refused, with the reason, where reports would be.
+    void whatTheTeacherSaysOfTheClassIsKeptWithTheReports()
+    {
+        {
+            ReportStore store;
+            QCOMPARE(store.open(path()), ReportStore::Opened::Kept);
+            QVERIFY(store.setClassList(QStringLiteral("ROOM4"), {"Zoe", "Ann Lee", "Bo", "Ann Lee"}).ok());
+            QVERIFY(store.setClassList(QStringLiteral("ROOM5"), {"Cy"}).ok());
+            QVERIFY(store.setAlias(QStringLiteral("ROOM4"), QStringLiteral("annie lee"), QStringLiteral("Ann Lee")).ok());
+            QVERIFY(store.setAlias(QStringLiteral("ROOM4"), QStringLiteral("a lee"), QStringLiteral("Ann Lee")).ok());
+            QVERIFY(store.setDeskName(QStringLiteral("10.0.0.9"), QStringLiteral("Desk 4")).ok());
+            QVERIFY(store.setDeskName(QStringLiteral("10.0.0.10"), QStringLiteral("Desk 5")).ok());
+            // Replaced whole, and undone.
+            QVERIFY(store.setClassList(QStringLiteral("ROOM5"), {"Cy", "Di"}).ok());
+            QVERIFY(store.setAlias(QStringLiteral("ROOM4"), QStringLiteral("a lee"), QString()).ok());
+            QVERIFY(store.setDeskName(QStringLiteral("10.0.0.10"), QString()).ok());
+        }
+        ReportStore store;
+        QCOMPARE(store.open(path()), ReportStore::Opened::Kept);
+        const ReportStore::ClassSetup setup = store.classSetup();
+        QCOMPARE(setup.lists.value(QStringLiteral("ROOM4")), (QStringList{"Zoe", "Ann Lee", "Bo"}));
+        QCOMPARE(setup.lists.value(QStringLiteral("ROOM5")), (QStringList{"Cy", "Di"}));
+        QCOMPARE(setup.aliases.value(QStringLiteral("ROOM4")),
+                 (QHash<QString, QString>{{QStringLiteral("annie lee"), QStringLiteral("Ann Lee")}}));
+        QCOMPARE(setup.desks, (QHash<QString, QString>{{QStringLiteral("10.0.0.9"), QStringLiteral("Desk 4")}}));
+        // A reader sees them; a writer from a file that cannot be written
+        // says why and keeps nothing.
+        ReportStore reader(QStringLiteral("setup-reader"));
+        QVERIFY(reader.openReader(store.source()));
+        QCOMPARE(reader.classSetup().desks.value(QStringLiteral("10.0.0.9")), QStringLiteral("Desk 4"));
+        ReportStore::Source waiting = store.source();
+        waiting.fault = StoreFault::DiskFull;
+        ReportStore refused(QStringLiteral("setup-refused"));
+        QVERIFY(refused.openWriter(waiting));
+        const AddResult result = refused.setClassList(QStringLiteral("ROOM4"), {"Nobody"});
+        QCOMPARE(result.fault, StoreFault::DiskFull);
+        QCOMPARE(store.classSetup().lists.value(QStringLiteral("ROOM4")), (QStringList{"Zoe", "Ann Lee", "Bo"}));
+    }
+
     void aPupilsRoundsAreSummedUpPerDrill()
     {
         ReportStore store;

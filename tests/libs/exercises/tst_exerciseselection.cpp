@@ -1,3 +1,4 @@
+#include "catalogue/exercisecatalogue.h"
 #include "cards/carddeck.h"
 #include "drills/drilllist.h"
 #include "exercises/wexerciseselection.h"
@@ -61,6 +62,8 @@ private slots:
         const QStringList captions{"Identify Currency", " Total Coins", "Add Money", "Subtract Money"};
         for (int n = 1; n <= 4; ++n) {
             QCOMPARE(radio(window, n)->text(), captions[n - 1]);
+            // The class board names a category as a teacher reads it here.
+            QCOMPARE(QString::fromLatin1(categoryName(n)), captions[n - 1].trimmed());
             QVERIFY(radio(window, n)->isVisible());
         }
         for (int n = 1; n <= 8; ++n) {
