@@ -27,6 +27,8 @@ packages=(
     fonts-dejavu-core fonts-liberation2
     # The class board keeps its reports in SQLite through Qt SQL.
     libqt6sql6-sqlite
+    # ...and sorts pupils' names in it through SQLite's own interface.
+    libsqlite3-dev
     "$@"
 )
 

@@ -1,6 +1,10 @@
 #include "board/boardwindow.h"
 
+#include "board/classgridmodel.h"
+#include "board/classlistdialog.h"
 #include "board/classsummary.h"
+#include "board/desknamesdialog.h"
+#include "board/programidsdialog.h"
 #include "board/pupildrillmodel.h"
 #include "board/reportsmodel.h"
 #include "ingest/boardingest.h"
@@ -8,6 +12,7 @@
 #include "report/reportcsv.h"
 #include "report/reportwire.h"
 #include "report/visibletext.h"
+#include "reportstore/pupilname.h"
 #include "services/printing.h"
 
 #include <QAction>
@@ -17,16 +22,23 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFileDialog>
 #include <QFrame>
+#include <QHash>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QMenu>
+#include <QPushButton>
+#include <QSet>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QScreen>
 #include <QSettings>
+#include <QStandardPaths>
+#include <QStatusBar>
 #include <QSortFilterProxyModel>
 #include <QTabWidget>
 #include <QTableView>
@@ -38,6 +50,8 @@
 namespace {
 
 const QString kProgramIdsKey = QStringLiteral("programIds");
+// What the teacher last chose to see, shown again at the next start.
+const QString kViewKey = QStringLiteral("view/");
 
 // The table is read again at most this often while reports pour in.
 constexpr int kRefreshMs = 300;
@@ -74,10 +88,12 @@ BoardWindow::BoardWindow(const QString &databasePath, PrintService &printing, QW
     : QMainWindow(parent)
     , m_printing(printing)
     , m_store(QStringLiteral("reports-%1").arg(quintptr(this)))
+    , m_setupWriter(QStringLiteral("setup-%1").arg(quintptr(this)))
 {
     setWindowTitle(QString::fromLatin1(ProductInfo::kBoardName));
     buildControls();
     buildMenus();
+    restoreView();
 
     // The receivers are bound first and the file is opened and checked by
     // the ingest's writer, so the window shows at once and hears meanwhile.
@@ -109,10 +125,10 @@ BoardWindow::BoardWindow(const QString &databasePath, PrintService &printing, QW
 
 BoardWindow::~BoardWindow()
 {
-    // A summary still being read is waited for; it is not printed.
-    if (m_summaryThread) {
-        m_summaryThread->wait();
-        delete m_summaryThread;
+    // A read of the class still under way is waited for; it is not shown.
+    if (m_recordThread) {
+        m_recordThread->wait();
+        delete m_recordThread;
     }
     // The ingest keeps what is queued as it goes.
     delete m_ingest;
@@ -130,19 +146,14 @@ void BoardWindow::buildControls()
     m_labelStatus->setFrameShape(QFrame::StyledPanel);
     m_labelStatus->setMargin(6);
     m_labelStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    // The status grows with what it has to say; the table gives way.
+    // The status grows with what it has to say; the views give way.
     m_labelStatus->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     column->addWidget(m_labelStatus);
-    m_tabsBoard = named(new QTabWidget, "tabsBoard");
-    column->addWidget(m_tabsBoard, 1);
 
-    auto *reportsPage = named(new QWidget, "pageReports");
-    auto *reportsColumn = new QVBoxLayout(reportsPage);
-    auto *filters = new QHBoxLayout;
-    auto *labelPupil = plainLabel(tr("&Pupil:"), "labelPupil");
-    m_comboPupil = labelledChoice(labelPupil, "comboPupil", 12);
-    auto *labelDrill = plainLabel(tr("&Drill:"), "labelDrill");
-    m_comboDrill = labelledChoice(labelDrill, "comboDrill", 16);
+    // The classroom and the days hold for every view.
+    auto *scope = new QHBoxLayout;
+    auto *labelClassroom = plainLabel(tr("C&lassroom:"), "labelClassroom");
+    m_comboClassroom = labelledChoice(labelClassroom, "comboClassroom", 12);
     m_checkDays = named(new QCheckBox(tr("Only &from")), "checkDays");
     m_dateFrom = named(new QDateEdit(QDate::currentDate()), "dateFrom");
     m_dateTo = named(new QDateEdit(QDate::currentDate()), "dateTo");
@@ -150,60 +161,123 @@ void BoardWindow::buildControls()
         edit->setCalendarPopup(true);
         edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     }
-    // The days on a line of their own, so that the filters fit a small
-    // screen with a large font.
+    // The last day is never before the first: it cannot be set earlier,
+    // and a first day moved past it takes it along.
+    m_dateTo->setMinimumDate(m_dateFrom->date());
+    connect(m_dateFrom, &QDateEdit::dateChanged, m_dateTo, &QDateEdit::setMinimumDate);
+    scope->addWidget(labelClassroom);
+    scope->addWidget(m_comboClassroom, 1);
+    scope->addSpacing(12);
+    scope->addWidget(m_checkDays);
+    scope->addWidget(m_dateFrom);
+    scope->addWidget(plainLabel(tr("to"), "labelTo"));
+    scope->addWidget(m_dateTo);
+    scope->addStretch(1);
+    column->addLayout(scope);
+
+    m_tabsBoard = named(new QTabWidget, "tabsBoard");
+    column->addWidget(m_tabsBoard, 1);
+    m_tabsBoard->addTab(buildClassPage(), tr("Class"));
+    m_tabsBoard->addTab(buildReportsPage(), tr("Reports"));
+    m_tabsBoard->addTab(buildPupilsPage(), tr("Pupils"));
+
+    connect(m_comboClassroom, &QComboBox::currentIndexChanged, this, [this] {
+        refreshChoices();
+        scopeChanged();
+    });
+    connect(m_checkDays, &QCheckBox::toggled, this, &BoardWindow::scopeChanged);
+    connect(m_dateFrom, &QDateEdit::dateChanged, this, &BoardWindow::scopeChanged);
+    connect(m_dateTo, &QDateEdit::dateChanged, this, &BoardWindow::scopeChanged);
+    connect(m_tabsBoard, &QTabWidget::currentChanged, this, [this] {
+        if (m_pupilViewStale && m_tabsBoard->currentWidget() == m_tablePupil->parentWidget())
+            refreshPupilView();
+        keepView();
+    });
+}
+
+QWidget *BoardWindow::buildClassPage()
+{
+    auto *page = named(new QWidget, "pageClass");
+    auto *column = new QVBoxLayout(page);
+    auto *notPlayed = new QHBoxLayout;
+    auto *labelNotPlayed = plainLabel(tr("&Not played yet:"), "labelNotPlayedChoice");
+    m_comboNotPlayed = labelledChoice(labelNotPlayed, "comboNotPlayed", 14);
+    m_comboNotPlayed->addItems({tr("today"), tr("this week"), tr("in the chosen days")});
+    m_labelNotPlayed = plainLabel({}, "labelNotPlayed");
+    m_labelNotPlayed->setWordWrap(true);
+    m_labelNotPlayed->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    notPlayed->addWidget(labelNotPlayed, 0, Qt::AlignTop);
+    notPlayed->addWidget(m_comboNotPlayed, 0, Qt::AlignTop);
+    notPlayed->addWidget(m_labelNotPlayed, 1);
+    column->addLayout(notPlayed);
+
+    m_gridModel = new ClassGridModel(this);
+    m_gridSorted = new ClassGridSorter(this);
+    m_gridSorted->setSourceModel(m_gridModel);
+    m_gridSorted->setSortRole(ClassGridModel::kSortRole);
+    m_gridSorted->setDynamicSortFilter(true);
+    m_tableGrid = named(new QTableView, "tableGrid");
+    m_tableGrid->setModel(m_gridSorted);
+    m_tableGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_tableGrid->verticalHeader()->hide();
+    m_tableGrid->setWordWrap(true);
+    // Each cell is two lines: the scores, then the rounds.
+    m_tableGrid->verticalHeader()->setDefaultSectionSize(fontMetrics().lineSpacing() * 2 + 8);
+    m_tableGrid->horizontalHeader()->setDefaultSectionSize(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 22);
+    m_tableGrid->horizontalHeader()->setSortIndicator(ClassGridModel::PupilColumn, Qt::AscendingOrder);
+    m_tableGrid->setSortingEnabled(true);
+    m_tableGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_tableGrid, &QWidget::customContextMenuRequested, this, &BoardWindow::showGridMenu);
+    connect(m_tableGrid->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, [this] { keepView(); });
+    column->addWidget(m_tableGrid, 1);
+
+    auto *under = new QHBoxLayout;
+    m_labelGrid = plainLabel({}, "labelGrid");
+    auto *exportGrid = named(new QPushButton(tr("&Export Grid as CSV...")), "buttonExportGrid");
+    auto *printGrid = named(new QPushButton(tr("P&rint Class Summary...")), "buttonPrintSummary");
+    connect(exportGrid, &QPushButton::clicked, this, &BoardWindow::askForGridCsvFile);
+    connect(printGrid, &QPushButton::clicked, this, &BoardWindow::printSummary);
+    under->addWidget(m_labelGrid, 1);
+    under->addWidget(exportGrid);
+    under->addWidget(printGrid);
+    column->addLayout(under);
+    connect(m_comboNotPlayed, &QComboBox::currentIndexChanged, this, [this] {
+        showNotPlayed();
+        keepView();
+    });
+    return page;
+}
+
+QWidget *BoardWindow::buildReportsPage()
+{
+    auto *page = named(new QWidget, "pageReports");
+    auto *column = new QVBoxLayout(page);
+    auto *filters = new QHBoxLayout;
+    auto *labelPupil = plainLabel(tr("&Pupil:"), "labelPupil");
+    m_comboPupil = labelledChoice(labelPupil, "comboPupil", 12);
+    auto *labelDrill = plainLabel(tr("&Drill:"), "labelDrill");
+    m_comboDrill = labelledChoice(labelDrill, "comboDrill", 16);
     filters->addWidget(labelPupil);
     filters->addWidget(m_comboPupil, 1);
     filters->addSpacing(12);
     filters->addWidget(labelDrill);
     filters->addWidget(m_comboDrill, 2);
-    auto *days = new QHBoxLayout;
-    days->addWidget(m_checkDays);
-    days->addWidget(m_dateFrom);
-    days->addWidget(plainLabel(tr("to"), "labelTo"));
-    days->addWidget(m_dateTo);
-    days->addStretch(1);
-    reportsColumn->addLayout(filters);
-    reportsColumn->addLayout(days);
+    column->addLayout(filters);
     m_tableReports = named(new QTableView, "tableReports");
-    reportsColumn->addWidget(m_tableReports, 1);
+    column->addWidget(m_tableReports, 1);
     m_labelShown = plainLabel({}, "labelShown");
-    reportsColumn->addWidget(m_labelShown);
-    m_tabsBoard->addTab(reportsPage, tr("Reports"));
-
-    auto *pupilsPage = named(new QWidget, "pagePupils");
-    auto *pupilsColumn = new QVBoxLayout(pupilsPage);
-    auto *choosePupil = new QHBoxLayout;
-    auto *labelPupilView = plainLabel(tr("P&upil:"), "labelPupilView");
-    m_comboPupilView = labelledChoice(labelPupilView, "comboPupilView", 16);
-    choosePupil->addWidget(labelPupilView);
-    choosePupil->addWidget(m_comboPupilView);
-    choosePupil->addStretch(1);
-    pupilsColumn->addLayout(choosePupil);
-    m_tablePupil = named(new QTableView, "tablePupil");
-    pupilsColumn->addWidget(m_tablePupil, 1);
-    m_tabsBoard->addTab(pupilsPage, tr("Pupils"));
+    column->addWidget(m_labelShown);
 
     m_reportsModel = new ReportsModel(this);
-    m_pupilModel = new PupilDrillModel(this);
-    m_pupilSorted = new QSortFilterProxyModel(this);
-    m_pupilSorted->setSourceModel(m_pupilModel);
-    m_pupilSorted->setSortRole(PupilDrillModel::kSortRole);
-    for (QTableView *table : {m_tableReports, m_tablePupil}) {
-        table->setSelectionBehavior(QAbstractItemView::SelectRows);
-        table->verticalHeader()->hide();
-        table->horizontalHeader()->setStretchLastSection(true);
-        table->setWordWrap(false);
-    }
     m_tableReports->setModel(m_reportsModel);
-    m_tablePupil->setModel(m_pupilSorted);
+    m_tableReports->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_tableReports->verticalHeader()->hide();
+    m_tableReports->horizontalHeader()->setStretchLastSection(true);
+    m_tableReports->setWordWrap(false);
     // Newest first until the teacher clicks another column; the model asks
     // the store to sort every report kept, not just the rows it holds.
     m_tableReports->horizontalHeader()->setSortIndicator(ReportsModel::ReceivedColumn, Qt::DescendingOrder);
     m_tableReports->setSortingEnabled(true);
-    // A pupil's drills by name until the teacher clicks another column.
-    m_tablePupil->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
-    m_tablePupil->setSortingEnabled(true);
     // Columns sized for their usual contents in the font in use, so a
     // larger font widens them with it.
     const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
@@ -211,35 +285,69 @@ void BoardWindow::buildControls()
     m_tableReports->setColumnWidth(ReportsModel::ComputerColumn, digit * 17);
     m_tableReports->setColumnWidth(ReportsModel::PupilColumn, digit * 28);
     m_tableReports->setColumnWidth(ReportsModel::DrillColumn, digit * 36);
-    m_tablePupil->setColumnWidth(0, digit * 36);
+    m_tableReports->setColumnWidth(ReportsModel::ScoreColumn, digit * 12);
     connect(m_reportsModel, &ReportsModel::shownChanged, this, &BoardWindow::showShown);
+    connect(m_tableReports->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, [this] { keepView(); });
 
-    const auto refilter = [this] { m_reportsModel->setFilter(currentFilter()); };
+    const auto refilter = [this] {
+        m_reportsModel->setFilter(currentFilter());
+        keepView();
+    };
     connect(m_comboPupil, &QComboBox::currentIndexChanged, this, refilter);
     connect(m_comboDrill, &QComboBox::currentIndexChanged, this, refilter);
-    connect(m_checkDays, &QCheckBox::toggled, this, refilter);
-    connect(m_dateFrom, &QDateEdit::dateChanged, this, refilter);
-    connect(m_dateTo, &QDateEdit::dateChanged, this, refilter);
+    return page;
+}
+
+QWidget *BoardWindow::buildPupilsPage()
+{
+    auto *page = named(new QWidget, "pagePupils");
+    auto *column = new QVBoxLayout(page);
+    auto *choosePupil = new QHBoxLayout;
+    auto *labelPupilView = plainLabel(tr("P&upil:"), "labelPupilView");
+    m_comboPupilView = labelledChoice(labelPupilView, "comboPupilView", 16);
+    choosePupil->addWidget(labelPupilView);
+    choosePupil->addWidget(m_comboPupilView);
+    choosePupil->addStretch(1);
+    column->addLayout(choosePupil);
+    m_tablePupil = named(new QTableView, "tablePupil");
+    column->addWidget(m_tablePupil, 1);
+
+    m_pupilModel = new PupilDrillModel(this);
+    m_pupilSorted = new QSortFilterProxyModel(this);
+    m_pupilSorted->setSourceModel(m_pupilModel);
+    m_pupilSorted->setSortRole(PupilDrillModel::kSortRole);
+    m_tablePupil->setModel(m_pupilSorted);
+    m_tablePupil->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_tablePupil->verticalHeader()->hide();
+    m_tablePupil->horizontalHeader()->setStretchLastSection(true);
+    m_tablePupil->setWordWrap(false);
+    // A pupil's drills by name until the teacher clicks another column.
+    m_tablePupil->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
+    m_tablePupil->setSortingEnabled(true);
+    m_tablePupil->setColumnWidth(0, fontMetrics().horizontalAdvance(QLatin1Char('0')) * 36);
     connect(m_comboPupilView, &QComboBox::currentIndexChanged, this, [this] { refreshPupilView(); });
-    connect(m_tabsBoard, &QTabWidget::currentChanged, this, [this] {
-        if (m_pupilViewStale && m_tabsBoard->currentWidget() == m_tablePupil->parentWidget())
-            refreshPupilView();
-    });
+    return page;
 }
 
 void BoardWindow::buildMenus()
 {
     QMenu *fileMenu = menuBar()->addMenu(tr("&File"));
-    m_actionExportCsv = fileMenu->addAction(tr("&Export Selection as CSV..."), this, &BoardWindow::askForCsvFile);
+    m_actionExportCsv = fileMenu->addAction(tr("&Export Reports as CSV..."), this, &BoardWindow::askForCsvFile);
     m_actionExportCsv->setObjectName(QStringLiteral("actionExportCsv"));
+    m_actionExportGrid = fileMenu->addAction(tr("Export Class &Grid as CSV..."), this, &BoardWindow::askForGridCsvFile);
+    m_actionExportGrid->setObjectName(QStringLiteral("actionExportGrid"));
     m_actionPrintSummary = fileMenu->addAction(tr("&Print Class Summary..."), this, &BoardWindow::printSummary);
     m_actionPrintSummary->setObjectName(QStringLiteral("actionPrintSummary"));
     fileMenu->addSeparator();
-    actionQuit = fileMenu->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
-    actionQuit->setObjectName(QStringLiteral("actionQuit"));
+    m_actionQuit = fileMenu->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
+    m_actionQuit->setObjectName(QStringLiteral("actionQuit"));
     QMenu *settingsMenu = menuBar()->addMenu(tr("&Settings"));
     m_actionProgramIds = settingsMenu->addAction(tr("&Program IDs..."), this, &BoardWindow::askForProgramIds);
     m_actionProgramIds->setObjectName(QStringLiteral("actionProgramIds"));
+    m_actionClassLists = settingsMenu->addAction(tr("&Class Lists..."), this, &BoardWindow::askForClassLists);
+    m_actionClassLists->setObjectName(QStringLiteral("actionClassLists"));
+    m_actionDeskNames = settingsMenu->addAction(tr("&Desk Names..."), this, &BoardWindow::askForDeskNames);
+    m_actionDeskNames->setObjectName(QStringLiteral("actionDeskNames"));
 }
 
 QStringList BoardWindow::programIds() const
@@ -257,11 +365,15 @@ void BoardWindow::setProgramIds(const QStringList &ids)
     }
     QSettings().setValue(kProgramIdsKey, kept);
     m_ingest->setProgramIds(kept);
+    refreshChoices();
 }
 
 QString BoardWindow::statusText() const
 {
-    return m_ingest->statusText();
+    QString text = m_ingest->statusText();
+    if (!m_setupProblem.isEmpty())
+        text += QLatin1Char('\n') + m_setupProblem;
+    return text;
 }
 
 void BoardWindow::showStatus()
@@ -274,31 +386,72 @@ void BoardWindow::showStatus()
 void BoardWindow::storeReadable()
 {
     m_store.openReader(m_ingest->source());
-    m_knownPupils.clear();
-    m_knownDrills.clear();
+    m_setupWriter.openWriter(m_ingest->source());
+    m_reportsModel->setDeskNames(m_store.classSetup().desks);
     m_reportsModel->setStore(&m_store);
     m_reportsModel->setFilter(currentFilter());
-    refreshChoices();
-    refreshPupilView();
+    readClass();
 }
 
-void BoardWindow::reportsStored(int added, const QStringList &names, const QStringList &drills)
+void BoardWindow::readClass()
 {
-    if (added <= 0)
+    if (m_recordThread) {
+        m_readAgain = true;
         return;
+    }
+    m_readAgain = false;
+    // Every kept report is read once, on a thread of its own over a
+    // connection of its own (about a second at 100,000), while the board
+    // goes on taking reports; after that only new ones are read.
+    static QAtomicInt readers;
+    const QString connection = QStringLiteral("classRecord%1").arg(readers.fetchAndAddRelaxed(1));
+    struct Read
+    {
+        ReportStore::ClassSetup setup;
+        QList<ReportStore::Stored> reports;
+    };
+    auto read = std::make_shared<Read>();
+    m_recordThread = QThread::create([source = m_ingest->source(), connection, read] {
+        ReportStore reader(connection);
+        if (!reader.openReader(source))
+            return;
+        read->setup = reader.classSetup();
+        read->reports = reader.after(0, {}, INT_MAX);
+    });
+    connect(m_recordThread, &QThread::finished, this, [this, read] {
+        m_recordThread->deleteLater();
+        m_recordThread = nullptr;
+        m_record.clear();
+        m_record.setSetup(read->setup);
+        m_record.add(read->reports);
+        m_recordRead = true;
+        if (m_readAgain) {
+            readClass();
+            return;
+        }
+        classReadDone();
+    });
+    m_recordThread->start();
+}
+
+void BoardWindow::classReadDone()
+{
+    // What was kept while the class was read.
+    m_record.add(m_store.after(m_record.lastId(), {}, INT_MAX));
+    refreshChoices();
+    restoreView();
+    refreshClassViews();
     m_tableStale = true;
-    for (const QString &name : names) {
-        if (!m_knownPupils.contains(name)) {
-            refreshChoices();
-            return;
-        }
-    }
-    for (const QString &drill : drills) {
-        if (!m_knownDrills.contains(drill)) {
-            refreshChoices();
-            return;
-        }
-    }
+    refreshTable();
+    refreshPupilView();
+    emit classRead();
+    printWhenRead();
+}
+
+void BoardWindow::reportsStored(int added, const QStringList &, const QStringList &)
+{
+    if (added > 0)
+        m_tableStale = true;
 }
 
 void BoardWindow::storeQueued()
@@ -332,13 +485,31 @@ void BoardWindow::closeEvent(QCloseEvent *event)
             return;
         }
     }
+    keepView();
     event->accept();
+}
+
+ClassRecord::Scope BoardWindow::currentScope() const
+{
+    ClassRecord::Scope scope;
+    scope.programId = m_comboClassroom->currentData().toString();
+    if (m_checkDays->isChecked()) {
+        scope.from = m_dateFrom->date();
+        scope.to = m_dateTo->date();
+    }
+    return scope;
 }
 
 ReportStore::Filter BoardWindow::currentFilter() const
 {
     ReportStore::Filter filter;
-    filter.pupil = m_comboPupil->currentIndex() > 0 ? m_comboPupil->currentData().toString() : QString();
+    filter.programId = m_comboClassroom->currentData().toString();
+    if (m_comboPupil->currentIndex() > 0) {
+        const ClassRecord::Pupil pupil = pupilFromChoice(m_comboPupil);
+        // Every spelling of the pupil, in the pupil's own classroom.
+        filter.programId = pupil.programId;
+        filter.names = pupil.spellings.isEmpty() ? QStringList{pupil.name} : pupil.spellings;
+    }
     filter.drill = m_comboDrill->currentIndex() > 0 ? m_comboDrill->currentData().toString() : QString();
     if (m_checkDays->isChecked()) {
         filter.from = m_dateFrom->date();
@@ -347,36 +518,195 @@ ReportStore::Filter BoardWindow::currentFilter() const
     return filter;
 }
 
+QString BoardWindow::daysText() const
+{
+    if (!m_checkDays->isChecked())
+        return tr("every day kept");
+    if (m_dateFrom->date() == m_dateTo->date())
+        return tr("day %1").arg(m_dateFrom->date().toString(Qt::ISODate));
+    return tr("days %1 to %2").arg(m_dateFrom->date().toString(Qt::ISODate), m_dateTo->date().toString(Qt::ISODate));
+}
+
+QString BoardWindow::classText() const
+{
+    const QString classroom = m_comboClassroom->currentData().toString();
+    if (!classroom.isEmpty())
+        return classroom;
+    QStringList rooms;
+    for (int i = 1; i < m_comboClassroom->count(); ++i)
+        rooms.append(m_comboClassroom->itemData(i).toString());
+    return rooms.join(QStringLiteral(", "));
+}
+
+ClassRecord::Pupil BoardWindow::pupilFromChoice(const QComboBox *combo) const
+{
+    const QString identity = combo->currentData().toString();
+    const qsizetype split = identity.indexOf(QLatin1Char('\n'));
+    if (split < 0)
+        return {};
+    const QString programId = identity.left(split);
+    const QString key = identity.mid(split + 1);
+    for (const ClassRecord::Pupil &pupil : m_record.pupils(programId)) {
+        if (pupil.key == key)
+            return pupil;
+    }
+    return {};
+}
+
 void BoardWindow::refreshChoices()
 {
-    const auto refill = [](QComboBox *combo, const QString &all, const QStringList &values) {
+    const QString classroom = m_comboClassroom->currentData().toString();
+    QStringList classrooms = programIds();
+    for (const QString &room : m_store.classrooms()) {
+        if (!classrooms.contains(room))
+            classrooms.append(room);
+    }
+    for (auto list = m_record.setup().lists.cbegin(); list != m_record.setup().lists.cend(); ++list) {
+        if (!list->isEmpty() && !classrooms.contains(list.key()))
+            classrooms.append(list.key());
+    }
+    {
+        const QSignalBlocker blocker(m_comboClassroom);
+        m_comboClassroom->clear();
+        m_comboClassroom->addItem(tr("All classrooms"), QString());
+        for (const QString &room : std::as_const(classrooms))
+            m_comboClassroom->addItem(VisibleText::of(room, 40), room);
+        const int index = m_comboClassroom->findData(classroom);
+        m_comboClassroom->setCurrentIndex(index >= 0 ? index : 0);
+    }
+
+    // The class list's pupils first, then names on no list: a name that
+    // arrives is always there to be chosen.
+    const QList<ClassRecord::Pupil> pupils = m_record.pupils(m_comboClassroom->currentData().toString());
+    const auto listed = [this](const QString &room) { return !m_record.setup().lists.value(room).isEmpty(); };
+    const auto refillPupils = [&](QComboBox *combo, const QString &all) {
         const QString current = combo->currentData().toString();
         const QSignalBlocker blocker(combo);
         combo->clear();
         if (!all.isEmpty())
             combo->addItem(all, QString());
-        for (const QString &value : values)
-            combo->addItem(VisibleText::of(value, 60), value);
+        for (const ClassRecord::Pupil &pupil : pupils) {
+            QString text = ClassGridModel::pupilText(pupil, !pupil.onList && listed(pupil.programId));
+            if (classroom.isEmpty() && classrooms.size() > 1)
+                text += QStringLiteral(" - %1").arg(VisibleText::of(pupil.programId, 40));
+            combo->addItem(text, pupil.programId + QLatin1Char('\n') + pupil.key);
+        }
         const int index = combo->findData(current);
         combo->setCurrentIndex(index >= 0 ? index : 0);
     };
-    const QStringList pupils = m_store.pupils();
-    const QStringList drills = m_store.drills();
-    refill(m_comboPupil, tr("All pupils"), pupils);
-    refill(m_comboDrill, tr("All drills"), drills);
-    refill(m_comboPupilView, QString(), pupils);
-    m_knownPupils = QSet<QString>(pupils.cbegin(), pupils.cend());
-    m_knownDrills = QSet<QString>(drills.cbegin(), drills.cend());
+    refillPupils(m_comboPupil, tr("All pupils"));
+    refillPupils(m_comboPupilView, QString());
+
+    const QString drill = m_comboDrill->currentData().toString();
+    QStringList drills = m_store.drills();
+    std::sort(drills.begin(), drills.end(), [](const QString &a, const QString &b) {
+        const int orderA = drillOrder(a);
+        const int orderB = drillOrder(b);
+        return orderA != orderB ? orderA < orderB : PupilName::lessThan(a, b);
+    });
+    {
+        const QSignalBlocker blocker(m_comboDrill);
+        m_comboDrill->clear();
+        m_comboDrill->addItem(tr("All drills"), QString());
+        for (const QString &name : std::as_const(drills))
+            m_comboDrill->addItem(VisibleText::of(name, 60), name);
+        const int index = m_comboDrill->findData(drill);
+        m_comboDrill->setCurrentIndex(index >= 0 ? index : 0);
+    }
 }
 
 void BoardWindow::refreshTable()
 {
+    // The views all show one moment: while the class is read, they wait.
+    if (m_recordThread)
+        return;
     m_tableStale = false;
+    const QList<ReportStore::Stored> arrived = m_store.after(m_record.lastId(), {}, INT_MAX);
+    bool newChoice = false;
+    if (!arrived.isEmpty()) {
+        QSet<QString> known;
+        for (int i = 0; i < m_comboPupilView->count(); ++i)
+            known.insert(m_comboPupilView->itemData(i).toString());
+        const QSet<QString> drills = [this] {
+            QSet<QString> names;
+            for (int i = 1; i < m_comboDrill->count(); ++i)
+                names.insert(m_comboDrill->itemData(i).toString());
+            return names;
+        }();
+        m_record.add(arrived);
+        for (const ReportStore::Stored &report : arrived) {
+            const QString identity = report.programId + QLatin1Char('\n') + m_record.pupilKeyOf(report.programId, report.name);
+            if (!known.contains(identity) || !drills.contains(report.drill)
+                || m_comboClassroom->findData(report.programId) < 0) {
+                newChoice = true;
+                break;
+            }
+        }
+    }
+    if (newChoice)
+        refreshChoices();
     m_reportsModel->refresh();
+    refreshClassViews();
     // The pupil's view follows what arrives too, once it is looked at.
     m_pupilViewStale = true;
     if (m_tabsBoard->currentWidget() == m_tablePupil->parentWidget())
         refreshPupilView();
+}
+
+void BoardWindow::scopeChanged()
+{
+    m_reportsModel->setFilter(currentFilter());
+    refreshClassViews();
+    refreshPupilView();
+    keepView();
+}
+
+void BoardWindow::refreshClassViews()
+{
+    const ClassRecord::Grid grid = m_record.grid(currentScope());
+    QSet<QString> listedRooms;
+    for (auto list = m_record.setup().lists.cbegin(); list != m_record.setup().lists.cend(); ++list) {
+        if (!list->isEmpty())
+            listedRooms.insert(list.key());
+    }
+    m_gridModel->setGrid(grid, listedRooms);
+    int rounds = 0;
+    for (int p = 0; p < grid.pupils.size(); ++p)
+        rounds += grid.roundsOf(p);
+    const QString pupils = grid.pupils.size() == 1 ? tr("1 pupil") : tr("%1 pupils").arg(grid.pupils.size());
+    m_labelGrid->setText(tr("%1, %2 in %3.").arg(pupils, roundsText(rounds), daysText()));
+    showNotPlayed();
+}
+
+void BoardWindow::showNotPlayed()
+{
+    ClassRecord::Scope scope;
+    scope.programId = m_comboClassroom->currentData().toString();
+    const QDate today = QDate::currentDate();
+    switch (m_comboNotPlayed->currentIndex()) {
+    case 0:
+        scope.from = scope.to = today;
+        break;
+    case 1:
+        scope.from = today.addDays(1 - today.dayOfWeek());
+        scope.to = today;
+        break;
+    default:
+        scope = currentScope();
+        break;
+    }
+    bool anyList = false;
+    for (auto list = m_record.setup().lists.cbegin(); list != m_record.setup().lists.cend(); ++list)
+        anyList = anyList || ((scope.programId.isEmpty() || list.key() == scope.programId) && !list->isEmpty());
+    if (!anyList) {
+        m_labelNotPlayed->setText(tr("Add the class list (Settings > Class Lists) to see who has not played yet."));
+        return;
+    }
+    QStringList names;
+    for (const ClassRecord::Pupil &pupil : m_record.notPlayed(scope))
+        names.append(VisibleText::of(pupil.name, kLongestPupilName));
+    m_labelNotPlayed->setText(names.isEmpty() ? tr("Everyone on the class list has played.")
+                                              : tr("%1 (%2)").arg(names.join(QStringLiteral(", "))).arg(names.size()));
 }
 
 void BoardWindow::showShown()
@@ -397,15 +727,12 @@ void BoardWindow::showShown()
 void BoardWindow::refreshPupilView()
 {
     m_pupilViewStale = false;
-    const QString pupil = m_comboPupilView->currentData().toString();
-    if (pupil.isEmpty()) {
+    const ClassRecord::Pupil pupil = pupilFromChoice(m_comboPupilView);
+    if (pupil.key.isEmpty()) {
         m_pupilModel->setRows({});
         return;
     }
-    ReportStore::Filter filter = currentFilter();
-    filter.pupil = pupil;
-    filter.drill.clear();
-    m_pupilModel->setRows(m_store.pupilSummary(filter));
+    m_pupilModel->setRows(m_record.summary(currentScope(), &pupil));
 }
 
 bool BoardWindow::exportCsv(const QString &path) const
@@ -413,66 +740,365 @@ bool BoardWindow::exportCsv(const QString &path) const
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(ReportCsv::header().toUtf8() + "\r\n");
+    // The table's own columns and then the classroom and the desk's name,
+    // after the columns earlier exports had, so that a spreadsheet made on
+    // those still finds its columns.
+    file.write(ReportCsv::header().toUtf8() + ",classroom,desk\r\n");
     const ReportStore::Filter filter = currentFilter();
-    for (const ReportStore::Stored &row : m_store.newest(filter, int(std::min<qint64>(m_store.count(filter), INT_MAX)))) {
-        file.write(ReportCsv::row(row.received, row.computer, row.name, row.version, row.score, row.outOf, row.drill,
-                                  row.date, row.time)
-                       .toUtf8()
-                   + "\r\n");
+    const QHash<QString, QString> &desks = m_record.setup().desks;
+    const qint64 total = m_store.count(filter);
+    // In the order the table shows, a page at a time.
+    for (qint64 done = 0; done < total;) {
+        const QList<ReportStore::Stored> rows =
+            m_store.listed(filter, m_reportsModel->order(), ReportsModel::kPageRows * 10, done);
+        if (rows.isEmpty())
+            break;
+        for (const ReportStore::Stored &row : rows) {
+            file.write(ReportCsv::row(row.received, row.computer, row.name, row.version, row.score, row.outOf,
+                                      row.drill, row.date, row.time)
+                           .toUtf8()
+                       + ',' + ReportCsv::cell(row.programId).toUtf8() + ','
+                       + ReportCsv::cell(desks.value(row.computer)).toUtf8() + "\r\n");
+        }
+        done += rows.size();
     }
     return file.commit();
 }
 
+bool BoardWindow::exportGridCsv(const QString &path) const
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const ClassRecord::Grid &grid = m_gridModel->grid();
+    QStringList header{QStringLiteral("pupil"), QStringLiteral("classroom"), QStringLiteral("on class list"),
+                       QStringLiteral("rounds"), QStringLiteral("last played")};
+    for (const QString &drill : grid.drills) {
+        const QString name = gridDrillName(drill);
+        header << name + QStringLiteral(" rounds") << name + QStringLiteral(" last") << name + QStringLiteral(" best")
+               << name + QStringLiteral(" % right");
+    }
+    QStringList cells;
+    for (const QString &title : std::as_const(header))
+        cells.append(ReportCsv::cell(title));
+    file.write(cells.join(QLatin1Char(',')).toUtf8() + "\r\n");
+    // In the grid's order, as the teacher sorted it.
+    for (int row = 0; row < m_gridSorted->rowCount(); ++row) {
+        const int p = m_gridSorted->mapToSource(m_gridSorted->index(row, 0)).row();
+        const ClassRecord::Pupil &pupil = grid.pupils[p];
+        const QDateTime last = grid.lastPlayed(p);
+        cells = {ReportCsv::cell(pupil.name), ReportCsv::cell(pupil.programId),
+                 ReportCsv::cell(pupil.onList ? QStringLiteral("yes") : QStringLiteral("no")),
+                 ReportCsv::cell(QString::number(grid.roundsOf(p))),
+                 ReportCsv::cell(last.isValid() ? last.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")) : QString())};
+        for (const ClassRecord::Cell &cell : grid.cells[p]) {
+            if (cell.rounds == 0) {
+                cells << ReportCsv::cell(QStringLiteral("0")) << ReportCsv::cell({}) << ReportCsv::cell({})
+                      << ReportCsv::cell({});
+                continue;
+            }
+            cells << ReportCsv::cell(QString::number(cell.rounds))
+                  << ReportCsv::cell(QStringLiteral("%1 of %2").arg(cell.lastScore).arg(cell.lastOutOf))
+                  << ReportCsv::cell(QStringLiteral("%1 of %2").arg(cell.bestScore).arg(cell.bestOutOf))
+                  << ReportCsv::cell(QString::number(qRound(cell.share() * 100)));
+        }
+        file.write(cells.join(QLatin1Char(',')).toUtf8() + "\r\n");
+    }
+    return file.commit();
+}
+
+namespace {
+
+// Where a teacher's files go first: the Documents folder, as the desktop
+// names it.
+QString documentsPath(const QString &fileName)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return folder.isEmpty() ? fileName : QDir(folder).filePath(fileName);
+}
+
+} // namespace
+
 void BoardWindow::askForCsvFile()
 {
-    const QString path = QFileDialog::getSaveFileName(this, tr("Export Selection as CSV"), QStringLiteral("reports.csv"),
+    const QString path = QFileDialog::getSaveFileName(this, tr("Export Reports as CSV"), documentsPath(QStringLiteral("reports.csv")),
                                                       tr("Comma-separated values (*.csv)"));
-    if (!path.isEmpty() && !exportCsv(path))
-        QMessageBox::warning(this, tr("Export Selection as CSV"),
+    if (path.isEmpty())
+        return;
+    if (!exportCsv(path)) {
+        QMessageBox::warning(this, tr("Export Reports as CSV"),
                              tr("The file %1 could not be written. Choose a folder you can write to.").arg(path));
+        return;
+    }
+    const qint64 total = m_reportsModel->total();
+    statusBar()->showMessage(total == 1 ? tr("1 report saved to %1").arg(path)
+                                        : tr("%1 reports saved to %2").arg(groupedCount(total), path));
+}
+
+void BoardWindow::askForGridCsvFile()
+{
+    const QString path = QFileDialog::getSaveFileName(this, tr("Export Class Grid as CSV"),
+                                                      documentsPath(QStringLiteral("class.csv")),
+                                                      tr("Comma-separated values (*.csv)"));
+    if (path.isEmpty())
+        return;
+    if (!exportGridCsv(path)) {
+        QMessageBox::warning(this, tr("Export Class Grid as CSV"),
+                             tr("The file %1 could not be written. Choose a folder you can write to.").arg(path));
+        return;
+    }
+    statusBar()->showMessage(tr("The class grid (%1) saved to %2").arg(daysText(), path));
 }
 
 void BoardWindow::printSummary()
 {
-    if (m_summaryThread || !m_ingest->isReadable())
+    if (m_summaryWanted)
         return;
-    ReportStore::Filter filter = currentFilter();
-    filter.pupil.clear();
-    filter.drill.clear();
-    // The whole class's summary reads every report of the days chosen (about
-    // a second at 100,000): it is read on a thread of its own, over a
-    // connection of its own, while the board goes on taking reports.
-    static QAtomicInt readers;
-    const QString connection = QStringLiteral("classSummary%1").arg(readers.fetchAndAddRelaxed(1));
-    auto rows = std::make_shared<QList<ReportStore::PupilDrill>>();
-    m_summaryThread = QThread::create([source = m_ingest->source(), filter, connection, rows] {
-        ReportStore reader(connection);
-        if (reader.openReader(source))
-            *rows = reader.pupilSummary(filter);
-    });
+    m_summaryWanted = true;
     m_actionPrintSummary->setEnabled(false);
-    connect(m_summaryThread, &QThread::finished, this, [this, rows] {
-        m_summaryThread->deleteLater();
-        m_summaryThread = nullptr;
-        m_actionPrintSummary->setEnabled(true);
-        const QString className = programIds().join(QStringLiteral(", "));
-        // The name a print queue shows for the job, and a PDF printer's
-        // file name.
-        if (std::unique_ptr<PageSurface> page = m_printing.openPrintDialogFor(tr("Class summary %1").arg(className)))
-            paintClassSummary(*page, *rows, QDate::currentDate(), className);
-        emit summaryPrinted();
-    });
-    m_summaryThread->start();
+    // Printed once every kept report has been read: at once when the class
+    // is read already, else when its reading ends.
+    QMetaObject::invokeMethod(this, &BoardWindow::printWhenRead, Qt::QueuedConnection);
+}
+
+void BoardWindow::printWhenRead()
+{
+    if (!m_summaryWanted || !isClassRead())
+        return;
+    m_summaryWanted = false;
+    m_actionPrintSummary->setEnabled(true);
+    // The pupils in the grid's order, as the teacher sorted them.
+    const ClassRecord::Scope scope = currentScope();
+    const ClassRecord::Grid &grid = m_gridModel->grid();
+    QList<ReportStore::PupilDrill> rows;
+    for (int row = 0; row < m_gridSorted->rowCount(); ++row) {
+        const int p = m_gridSorted->mapToSource(m_gridSorted->index(row, 0)).row();
+        rows.append(m_record.summary(scope, &grid.pupils[p]));
+    }
+    const QString className = classText();
+    // The name a print queue shows for the job, and a PDF printer's file
+    // name.
+    if (std::unique_ptr<PageSurface> page = m_printing.openPrintDialogFor(tr("Class summary %1").arg(className)))
+        paintClassSummary(*page, rows, QDate::currentDate(), className, daysText());
+    emit summaryPrinted();
+}
+
+bool BoardWindow::keepSetup(const AddResult &result, const QString &what)
+{
+    if (result.ok()) {
+        m_setupProblem.clear();
+        showStatus();
+        return true;
+    }
+    const QString path = m_ingest->databasePath();
+    QString why;
+    switch (result.fault) {
+    case StoreFault::DiskFull:
+        why = tr("the disk that holds %1 is full. Make room on it, then do it again.").arg(path);
+        break;
+    case StoreFault::ReadOnly:
+        why = tr("%1 may not be written by you (the file, its folder or its disk is read-only). Ask for it to be made "
+                 "writable, then do it again.")
+                  .arg(path);
+        break;
+    case StoreFault::Busy:
+        why = tr("another program holds %1. Close it, then do it again.").arg(path);
+        break;
+    default:
+        why = tr("the reports file %1 said: %2").arg(path, result.error);
+        break;
+    }
+    m_setupProblem = tr("%1 could not be kept: %2").arg(what, why);
+    showStatus();
+    if (isVisible())
+        QMessageBox::warning(this, QString::fromLatin1(ProductInfo::kBoardName), m_setupProblem);
+    return false;
+}
+
+void BoardWindow::setupChanged()
+{
+    m_record.setSetup(m_setupWriter.classSetup());
+    m_reportsModel->setDeskNames(m_record.setup().desks);
+    refreshChoices();
+    m_reportsModel->setFilter(currentFilter());
+    refreshClassViews();
+    refreshPupilView();
+}
+
+bool BoardWindow::setClassList(const QString &programId, const QStringList &names)
+{
+    const bool kept = keepSetup(m_setupWriter.setClassList(programId, names), tr("The class list of %1").arg(programId));
+    setupChanged();
+    return kept;
+}
+
+bool BoardWindow::mergePupil(const ClassRecord::Pupil &variant, const QString &listedPupil)
+{
+    const bool kept = keepSetup(m_setupWriter.setAlias(variant.programId, variant.key, listedPupil),
+                                tr("Merging %1 into %2").arg(VisibleText::of(variant.name, kLongestPupilName),
+                                                             VisibleText::of(listedPupil, kLongestPupilName)));
+    setupChanged();
+    return kept;
+}
+
+bool BoardWindow::separatePupil(const ClassRecord::Pupil &pupil)
+{
+    bool kept = true;
+    const QHash<QString, QString> aliases = m_record.setup().aliases.value(pupil.programId);
+    for (auto alias = aliases.cbegin(); alias != aliases.cend(); ++alias) {
+        if (PupilName::key(alias.value()) == pupil.key)
+            kept = keepSetup(m_setupWriter.setAlias(pupil.programId, alias.key(), QString()),
+                             tr("Separating the names merged into %1").arg(VisibleText::of(pupil.name, kLongestPupilName)))
+                   && kept;
+    }
+    setupChanged();
+    return kept;
+}
+
+bool BoardWindow::setDeskName(const QString &computer, const QString &name)
+{
+    const bool kept = keepSetup(m_setupWriter.setDeskName(computer, name), tr("The name of %1").arg(computer));
+    setupChanged();
+    return kept;
+}
+
+void BoardWindow::showGridMenu(const QPoint &at)
+{
+    const QModelIndex index = m_tableGrid->indexAt(at);
+    if (!index.isValid())
+        return;
+    const ClassRecord::Pupil pupil = m_gridModel->pupilAt(m_gridSorted->mapToSource(index).row());
+    const QStringList list = m_record.setup().lists.value(pupil.programId);
+    QMenu menu(this);
+    if (!pupil.onList && !list.isEmpty()) {
+        menu.addAction(tr("&Merge Into a Pupil of the List..."), this, [this, pupil, list] {
+            QStringList names = list;
+            PupilName::sort(names);
+            bool ok = false;
+            const QString chosen = QInputDialog::getItem(
+                this, tr("Merge Names"),
+                tr("Which pupil of the %1 list typed \"%2\"? The reports are not changed; the merge can be undone.")
+                    .arg(pupil.programId, VisibleText::of(pupil.name, kLongestPupilName)),
+                names, 0, false, &ok);
+            if (ok && !chosen.isEmpty())
+                mergePupil(pupil, chosen);
+        });
+    }
+    bool merged = false;
+    const QHash<QString, QString> aliases = m_record.setup().aliases.value(pupil.programId);
+    for (auto alias = aliases.cbegin(); alias != aliases.cend(); ++alias)
+        merged = merged || (pupil.onList && PupilName::key(alias.value()) == pupil.key);
+    if (merged)
+        menu.addAction(tr("&Separate the Names Merged Into %1").arg(VisibleText::of(pupil.name, kLongestPupilName)),
+                       this, [this, pupil] { separatePupil(pupil); });
+    if (menu.isEmpty())
+        return;
+    menu.exec(m_tableGrid->viewport()->mapToGlobal(at));
 }
 
 void BoardWindow::askForProgramIds()
 {
-    bool ok = false;
-    const QString text = QInputDialog::getMultiLineText(
-        this, tr("Program IDs"), tr("The program IDs to listen for, one a line (the second line of each classroom's "
-                                    "TallyportKeyFile):"),
-        programIds().join(QLatin1Char('\n')), &ok);
-    if (ok)
-        setProgramIds(text.split(QLatin1Char('\n')));
+    ProgramIdsDialog dialog(programIds(), this);
+    if (dialog.exec() == QDialog::Accepted)
+        setProgramIds(dialog.ids());
+}
+
+void BoardWindow::askForClassLists()
+{
+    QStringList classrooms;
+    for (int i = 1; i < m_comboClassroom->count(); ++i)
+        classrooms.append(m_comboClassroom->itemData(i).toString());
+    if (classrooms.isEmpty()) {
+        QMessageBox::information(this, tr("Class Lists"),
+                                 tr("A class list belongs to a classroom's program ID. Add the program ID first "
+                                    "(Settings > Program IDs)."));
+        return;
+    }
+    const QHash<QString, QStringList> before = m_record.setup().lists;
+    ClassListDialog dialog(classrooms, before, m_comboClassroom->currentData().toString(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QHash<QString, QStringList> after = dialog.lists();
+    for (auto list = after.cbegin(); list != after.cend(); ++list) {
+        if (list.value() != before.value(list.key()))
+            setClassList(list.key(), list.value());
+    }
+}
+
+void BoardWindow::askForDeskNames()
+{
+    DeskNamesDialog dialog(m_store.computers(), m_record.setup().desks, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QHash<QString, QString> names = dialog.names();
+    for (auto name = names.cbegin(); name != names.cend(); ++name) {
+        if (name.value() != m_record.setup().desks.value(name.key()))
+            setDeskName(name.key(), name.value());
+    }
+}
+
+void BoardWindow::keepView() const
+{
+    if (!m_viewRestored)
+        return;
+    QSettings settings;
+    settings.setValue(kViewKey + QStringLiteral("classroom"), m_comboClassroom->currentData());
+    settings.setValue(kViewKey + QStringLiteral("daysOnly"), m_checkDays->isChecked());
+    settings.setValue(kViewKey + QStringLiteral("from"), m_dateFrom->date());
+    settings.setValue(kViewKey + QStringLiteral("to"), m_dateTo->date());
+    settings.setValue(kViewKey + QStringLiteral("pupil"), m_comboPupil->currentData());
+    settings.setValue(kViewKey + QStringLiteral("drill"), m_comboDrill->currentData());
+    settings.setValue(kViewKey + QStringLiteral("notPlayed"), m_comboNotPlayed->currentIndex());
+    settings.setValue(kViewKey + QStringLiteral("tab"), m_tabsBoard->currentIndex());
+    const QHeaderView *reports = m_tableReports->horizontalHeader();
+    settings.setValue(kViewKey + QStringLiteral("reportsSort"),
+                      QList<QVariant>{reports->sortIndicatorSection(), int(reports->sortIndicatorOrder())});
+    const QHeaderView *grid = m_tableGrid->horizontalHeader();
+    settings.setValue(kViewKey + QStringLiteral("gridSort"),
+                      QList<QVariant>{grid->sortIndicatorSection(), int(grid->sortIndicatorOrder())});
+}
+
+void BoardWindow::restoreView()
+{
+    // Called when the controls are made and again once the class is read,
+    // when the classroom, pupil and drill it names can be chosen.
+    if (m_viewRestored)
+        return;
+    QSettings settings;
+    const auto choose = [&settings](QComboBox *combo, const QString &key) {
+        const int index = combo->findData(settings.value(kViewKey + key));
+        if (settings.contains(kViewKey + key) && index >= 0)
+            combo->setCurrentIndex(index);
+    };
+    if (!m_firstRestoreDone) {
+        m_firstRestoreDone = true;
+        const QSignalBlocker blockFrom(m_dateFrom);
+        const QSignalBlocker blockTo(m_dateTo);
+        const QDate from = settings.value(kViewKey + QStringLiteral("from")).toDate();
+        const QDate to = settings.value(kViewKey + QStringLiteral("to")).toDate();
+        if (from.isValid() && to.isValid() && from <= to) {
+            m_dateTo->setMinimumDate(from);
+            m_dateFrom->setDate(from);
+            m_dateTo->setDate(to);
+        }
+        m_checkDays->setChecked(settings.value(kViewKey + QStringLiteral("daysOnly"), false).toBool());
+        m_comboNotPlayed->setCurrentIndex(
+            std::clamp(settings.value(kViewKey + QStringLiteral("notPlayed"), 0).toInt(), 0, m_comboNotPlayed->count() - 1));
+        m_tabsBoard->setCurrentIndex(
+            std::clamp(settings.value(kViewKey + QStringLiteral("tab"), 0).toInt(), 0, m_tabsBoard->count() - 1));
+        const QList<QVariant> reportsSort = settings.value(kViewKey + QStringLiteral("reportsSort")).toList();
+        if (reportsSort.size() == 2 && reportsSort[0].toInt() >= 0 && reportsSort[0].toInt() < ReportsModel::ColumnCount)
+            m_tableReports->horizontalHeader()->setSortIndicator(reportsSort[0].toInt(),
+                                                                 Qt::SortOrder(reportsSort[1].toInt()));
+        const QList<QVariant> gridSort = settings.value(kViewKey + QStringLiteral("gridSort")).toList();
+        if (gridSort.size() == 2 && gridSort[0].toInt() >= 0 && gridSort[0].toInt() < ClassGridModel::FirstDrillColumn)
+            m_tableGrid->horizontalHeader()->setSortIndicator(gridSort[0].toInt(), Qt::SortOrder(gridSort[1].toInt()));
+        return;
+    }
+    choose(m_comboClassroom, QStringLiteral("classroom"));
+    refreshChoices();
+    choose(m_comboPupil, QStringLiteral("pupil"));
+    choose(m_comboDrill, QStringLiteral("drill"));
+    m_reportsModel->setFilter(currentFilter());
+    m_viewRestored = true;
 }

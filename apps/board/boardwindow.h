@@ -1,12 +1,14 @@
 #pragma once
 
+#include "board/classrecord.h"
 #include "reportstore/reportstore.h"
 
 #include <QMainWindow>
-#include <QSet>
 #include <QStringList>
 
 class BoardIngest;
+class ClassGridModel;
+class ClassGridSorter;
 class PrintService;
 class PupilDrillModel;
 class QAction;
@@ -23,15 +25,18 @@ class ReportsModel;
 
 // Tillwise Class Board: the teacher's window onto the reports of the
 // program IDs the teacher typed. A status area says what the board hears
-// and keeps; the Reports tab lists every kept report (newest first, sorted
-// by any column over all of them, filtered by pupil, drill and days); the
-// Pupils tab shows one pupil's drills. Exports the selection as CSV and
-// prints a class summary through the program's print service.
+// and keeps. Above the views, the classroom and the days they show; the
+// Class tab is the class at a glance (pupils by drills, who has not played
+// yet), the Reports tab lists every kept report (sorted by any column over
+// all of them, filtered by pupil and drill), the Pupils tab shows one
+// pupil's drills. Exports as CSV and prints a class summary through the
+// program's print service.
 //
 // The window only shows: hearing, queueing and writing are BoardIngest's,
-// and the table is a view of ReportsModel over the store. Reports arrive
-// faster than a window can redraw, so the table is read again at most a
-// few times a second.
+// the table is a view of ReportsModel over the store, and the pupils are
+// ClassRecord's, read once off the window's thread and then added to as
+// reports are kept. Reports arrive faster than a window can redraw, so the
+// views are read again at most a few times a second.
 class BoardWindow : public QMainWindow
 {
     Q_OBJECT
@@ -48,13 +53,26 @@ public:
     // whatever keeps reports from being kept, with what to do.
     QString statusText() const;
 
-    // The reports the live table's filters select, as CSV; false when the
-    // file cannot be written.
+    // The reports the live table shows, in its order, as CSV; false when
+    // the file cannot be written.
     bool exportCsv(const QString &path) const;
-    // The class summary of the filtered days onto the print service's page.
-    // The summary is read first, off the window's thread; the print dialog
-    // opens when it is ready, and summaryPrinted() follows.
+    // The class grid as shown (its order, classroom and days) as CSV.
+    bool exportGridCsv(const QString &path) const;
+    // The class summary of the chosen classroom and days onto the print
+    // service's page, once every kept report has been read; the print
+    // dialog opens then, and summaryPrinted() follows.
     void printSummary();
+
+    // What the teacher says of the class, kept with the reports; false
+    // (and the reason on the status line) when the file cannot take it.
+    bool setClassList(const QString &programId, const QStringList &names);
+    bool mergePupil(const ClassRecord::Pupil &variant, const QString &listedPupil);
+    bool separatePupil(const ClassRecord::Pupil &pupil);
+    bool setDeskName(const QString &computer, const QString &name);
+
+    // The class as the views show it, once read.
+    const ClassRecord &classRecord() const { return m_record; }
+    bool isClassRead() const { return m_recordRead && !m_recordThread; }
 
     // Takes the queued reports into the database now and shows them (tests,
     // closing).
@@ -65,51 +83,93 @@ public:
 
 signals:
     void summaryPrinted();
+    // The class record has been read (again) and the views show it.
+    void classRead();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildControls();
+    QWidget *buildClassPage();
+    QWidget *buildReportsPage();
+    QWidget *buildPupilsPage();
     void buildMenus();
     void storeReadable();
+    void readClass();
+    void classReadDone();
     void reportsStored(int added, const QStringList &names, const QStringList &drills);
     void refreshTable();
     void refreshChoices();
+    void refreshClassViews();
     void refreshPupilView();
     void showStatus();
     void showShown();
+    void showNotPlayed();
+    void scopeChanged();
+    void setupChanged();
+    bool keepSetup(const AddResult &result, const QString &what);
+    ClassRecord::Scope currentScope() const;
     ReportStore::Filter currentFilter() const;
+    QString daysText() const;
+    QString classText() const;
+    ClassRecord::Pupil pupilFromChoice(const QComboBox *combo) const;
     void askForProgramIds();
+    void askForClassLists();
+    void askForDeskNames();
     void askForCsvFile();
+    void askForGridCsvFile();
+    void showGridMenu(const QPoint &at);
+    void printWhenRead();
+    void restoreView();
+    void keepView() const;
+    bool m_firstRestoreDone = false;
 
     PrintService &m_printing;
     ReportStore m_store;
+    // The window's own connection for what the teacher says of the class;
+    // reports are written by the ingest's.
+    ReportStore m_setupWriter;
     BoardIngest *m_ingest = nullptr;
+    ClassRecord m_record;
+    bool m_recordRead = false;
+    bool m_readAgain = false;
+    bool m_summaryWanted = false;
+    // Until the saved view has been put back, changes are not saved over it.
+    bool m_viewRestored = false;
     bool m_tableStale = false;
     bool m_pupilViewStale = false;
     bool m_closingForSession = false;
-    QSet<QString> m_knownPupils;
-    QSet<QString> m_knownDrills;
+    QString m_setupProblem;
 
     QLabel *m_labelStatus = nullptr;
-    QTabWidget *m_tabsBoard = nullptr;
-    QComboBox *m_comboPupil = nullptr;
-    QComboBox *m_comboDrill = nullptr;
+    QComboBox *m_comboClassroom = nullptr;
     QCheckBox *m_checkDays = nullptr;
     QDateEdit *m_dateFrom = nullptr;
     QDateEdit *m_dateTo = nullptr;
+    QTabWidget *m_tabsBoard = nullptr;
+    QComboBox *m_comboNotPlayed = nullptr;
+    QLabel *m_labelNotPlayed = nullptr;
+    QTableView *m_tableGrid = nullptr;
+    QLabel *m_labelGrid = nullptr;
+    QComboBox *m_comboPupil = nullptr;
+    QComboBox *m_comboDrill = nullptr;
     QTableView *m_tableReports = nullptr;
     QLabel *m_labelShown = nullptr;
     QComboBox *m_comboPupilView = nullptr;
     QTableView *m_tablePupil = nullptr;
+    ClassGridModel *m_gridModel = nullptr;
+    ClassGridSorter *m_gridSorted = nullptr;
     ReportsModel *m_reportsModel = nullptr;
     PupilDrillModel *m_pupilModel = nullptr;
     QSortFilterProxyModel *m_pupilSorted = nullptr;
     QAction *m_actionProgramIds = nullptr;
+    QAction *m_actionClassLists = nullptr;
+    QAction *m_actionDeskNames = nullptr;
     QAction *m_actionExportCsv = nullptr;
+    QAction *m_actionExportGrid = nullptr;
     QAction *m_actionPrintSummary = nullptr;
-    QAction *actionQuit = nullptr;
+    QAction *m_actionQuit = nullptr;
     QTimer *m_refreshTimer = nullptr;
-    QThread *m_summaryThread = nullptr;
+    QThread *m_recordThread = nullptr;
 };

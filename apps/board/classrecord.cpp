@@ -271,6 +271,54 @@ QList<ReportStore::Stored> ClassRecord::reportsOf(const Pupil &pupil, const Scop
     return reports;
 }
 
+QList<ReportStore::PupilDrill> ClassRecord::summary(const Scope &scope, const Pupil *pupil) const
+{
+    const Grid all = grid(scope);
+    // Each pupil's scores per drill in the order received, for the halves
+    // of the term and the perfect rounds.
+    QHash<QString, std::vector<std::pair<int, int>>> scores;
+    for (std::size_t i = 0; i < m_reports.size(); ++i) {
+        const ReportStore::Stored &report = m_reports[i];
+        if (inScope(report, scope))
+            scores[identityOf(report.programId, m_pupilOf[i]) + QLatin1Char('\n') + report.drill].push_back(
+                {report.score, report.outOf});
+    }
+    QList<ReportStore::PupilDrill> rows;
+    for (int p = 0; p < all.pupils.size(); ++p) {
+        const Pupil &who = all.pupils[p];
+        if (pupil && (who.programId != pupil->programId || who.key != pupil->key))
+            continue;
+        for (int d = 0; d < all.drills.size(); ++d) {
+            const Cell &cell = all.cells[p][d];
+            if (cell.rounds == 0)
+                continue;
+            ReportStore::PupilDrill row;
+            row.name = who.name;
+            row.drill = all.drills[d];
+            row.rounds = cell.rounds;
+            row.bestScore = cell.bestScore;
+            row.lastScore = cell.lastScore;
+            row.lastOutOf = cell.lastOutOf;
+            const auto &rounds = scores.value(identityOf(who.programId, who.key) + QLatin1Char('\n') + row.drill);
+            // The earlier half is the first rounds/2 (none for one round);
+            // the later half is the rest.
+            const std::size_t half = rounds.size() / 2;
+            double earlier = 0;
+            double later = 0;
+            for (std::size_t r = 0; r < rounds.size(); ++r) {
+                const double share = rounds[r].second > 0 ? double(rounds[r].first) / rounds[r].second : 0.0;
+                (r < half ? earlier : later) += share;
+                if (rounds[r].first == rounds[r].second)
+                    ++row.perfectRounds;
+            }
+            row.laterShare = later / double(rounds.size() - half);
+            row.earlierShare = half > 0 ? earlier / double(half) : row.laterShare;
+            rows.append(row);
+        }
+    }
+    return rows;
+}
+
 int drillOrder(const QString &drill)
 {
     int place = 0;

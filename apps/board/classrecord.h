@@ -90,6 +90,10 @@ public:
     // Everyone known in a classroom (or all), as in Grid::pupils, over all
     // the days kept: for the menus that choose a pupil.
     QList<Pupil> pupils(const QString &programId = {}) const;
+    // Each pupil's drills in the scope as the class summary lists them, the
+    // pupils in the grid's order and their drills in the program's; only
+    // `pupil` when one is given.
+    QList<ReportStore::PupilDrill> summary(const Scope &scope, const Pupil *pupil = nullptr) const;
     // One pupil's reports in the scope, oldest first.
     QList<ReportStore::Stored> reportsOf(const Pupil &pupil, const Scope &scope) const;
     // The pupil a name typed in a classroom is.

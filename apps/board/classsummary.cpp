@@ -161,7 +161,7 @@ QString summaryLine(const ReportStore::PupilDrill &row)
 }
 
 void paintClassSummary(PageSurface &page, const QList<ReportStore::PupilDrill> &rows, const QDate &printedOn,
-                       const QString &className)
+                       const QString &className, const QString &days)
 {
     const QSizeF size = page.pageSize();
     const double usable = std::max(0.0, size.width() - 2 * kMargin);
@@ -182,6 +182,8 @@ void paintClassSummary(PageSurface &page, const QList<ReportStore::PupilDrill> &
     QString subtitle = QStringLiteral("Printed %1").arg(printedOn.toString(Qt::ISODate));
     if (!className.isEmpty())
         subtitle += QStringLiteral(", class %1").arg(VisibleText::of(className, kLongestShown));
+    if (!days.isEmpty())
+        subtitle += QStringLiteral(", %1").arg(days);
     const QImage underline = rule(usable);
 
     for (qsizetype p = 0; p < pages; ++p) {

@@ -56,7 +56,7 @@ int main(int argc, char *argv[])
         const QString status = g_ingest->statusText();
         // The time of the last report changes with every report; the rest
         // is what is worth a line.
-        const QString gist = QString(status).remove(QRegularExpression(QStringLiteral(" Last report at [^\n]*\.")));
+        const QString gist = QString(status).remove(QRegularExpression(QStringLiteral(R"( Last report at [^\n]*\.)")));
         if (gist == logged)
             return;
         logged = gist;

@@ -10,7 +10,7 @@ namespace {
 
 constexpr ReportStore::Column kColumns[] = {ReportStore::Column::Received, ReportStore::Column::Computer,
                                             ReportStore::Column::Pupil, ReportStore::Column::Drill,
-                                            ReportStore::Column::Score};
+                                            ReportStore::Column::Score, ReportStore::Column::Classroom};
 static_assert(std::size(kColumns) == ReportsModel::ColumnCount);
 
 } // namespace
@@ -35,6 +35,13 @@ void ReportsModel::setFilter(const ReportStore::Filter &filter)
 {
     m_filter = filter;
     reload();
+}
+
+void ReportsModel::setDeskNames(const QHash<QString, QString> &desks)
+{
+    m_desks = desks;
+    if (!m_rows.isEmpty())
+        emit dataChanged(index(0, ComputerColumn), index(int(m_rows.size()) - 1, ComputerColumn));
 }
 
 void ReportsModel::sort(int column, Qt::SortOrder order)
@@ -94,14 +101,20 @@ int ReportsModel::columnCount(const QModelIndex &parent) const
 
 QVariant ReportsModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size() || role != Qt::DisplayRole)
+    if (!index.isValid() || index.row() >= m_rows.size())
         return {};
     const ReportStore::Stored &row = m_rows[index.row()];
+    if (role == Qt::ToolTipRole && index.column() == ComputerColumn && m_desks.contains(row.computer))
+        return VisibleText::of(row.computer, 40);
+    if (role != Qt::DisplayRole)
+        return {};
     switch (index.column()) {
     case ReceivedColumn:
         return row.received.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     case ComputerColumn:
-        return VisibleText::of(row.computer, 40);
+        return VisibleText::of(m_desks.value(row.computer, row.computer), 40);
+    case ClassroomColumn:
+        return VisibleText::of(row.programId, 40);
     case PupilColumn:
         return VisibleText::of(row.name, kLongestPupilName);
     case DrillColumn:
@@ -134,6 +147,8 @@ QVariant ReportsModel::headerData(int section, Qt::Orientation orientation, int 
         return tr("Drill");
     case ScoreColumn:
         return tr("Score");
+    case ClassroomColumn:
+        return tr("Classroom");
     default:
         return {};
     }

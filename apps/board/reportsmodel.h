@@ -3,6 +3,7 @@
 #include "reportstore/reportstore.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
 
 // The kept reports as a table: a view over the store, not a copy of it.
@@ -15,7 +16,7 @@ class ReportsModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    enum ColumnIndex { ReceivedColumn, ComputerColumn, PupilColumn, DrillColumn, ScoreColumn, ColumnCount };
+    enum ColumnIndex { ReceivedColumn, ComputerColumn, PupilColumn, DrillColumn, ScoreColumn, ClassroomColumn, ColumnCount };
     static constexpr int kPageRows = 1000;
 
     // The store must outlive the model; nothing is read before setStore().
@@ -23,6 +24,9 @@ public:
 
     void setStore(const ReportStore *store);
     void setFilter(const ReportStore::Filter &filter);
+    // The names the teacher gave computers ("Desk 4"), shown in place of
+    // their addresses; the address stays in the tooltip.
+    void setDeskNames(const QHash<QString, QString> &desks);
     ReportStore::Filter filter() const { return m_filter; }
     ReportStore::Order order() const { return m_order; }
     // How many reports the filter selects in all.
@@ -52,6 +56,7 @@ private:
     const ReportStore *m_store = nullptr;
     ReportStore::Filter m_filter;
     ReportStore::Order m_order;
+    QHash<QString, QString> m_desks;
     QList<ReportStore::Stored> m_rows;
     qint64 m_total = 0;
 };

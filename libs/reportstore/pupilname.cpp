@@ -52,12 +52,17 @@ QString key(const QString &name)
     return kept.toUpper().toCaseFolded().simplified();
 }
 
-bool lessThan(const QString &a, const QString &b)
+int compare(QStringView a, QStringView b)
 {
     const int order = collator().compare(a, b);
     // Names the collation holds equal ("Ann" and "ann") still come in one
     // order every time.
-    return order != 0 ? order < 0 : a < b;
+    return order != 0 ? order : a.compare(b);
+}
+
+bool lessThan(const QString &a, const QString &b)
+{
+    return compare(a, b) < 0;
 }
 
 void sort(QStringList &names)

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 // How the board tells one pupil from another by the names typed at the
 // computers. A child types "Ann Lee" one day and "ann  lee" or "Anne Lée"
@@ -21,5 +22,7 @@ QString key(const QString &name);
 // used instead.
 void sort(QStringList &names);
 bool lessThan(const QString &a, const QString &b);
+// Below, at or above zero as `a` sorts before, with or after `b`.
+int compare(QStringView a, QStringView b);
 
 } // namespace PupilName

@@ -1,5 +1,7 @@
 #include "reportstore/reportstore.h"
 
+#include "reportstore/pupilname.h"
+
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -8,6 +10,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -23,6 +26,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <pwd.h>
 #include <signal.h>
 #include <unistd.h>
@@ -252,7 +256,7 @@ QString orderBy(ReportStore::Order order)
         key = QStringLiteral("computer");
         break;
     case ReportStore::Column::Pupil:
-        key = QStringLiteral("name");
+        key = QStringLiteral("name COLLATE PUPIL");
         break;
     case ReportStore::Column::Drill:
         key = QStringLiteral("drill");
@@ -363,6 +367,27 @@ qint64 dayStartMs(const QDate &day)
 }
 
 // The WHERE clause of a filter and its values, in the order of the marks.
+// Pupils' names sort as people expect (PupilName), not by code point, in
+// every list the store gives; SQLite compares with this once it is told of
+// it on each connection.
+int comparePupilNames(void *, int leftBytes, const void *left, int rightBytes, const void *right)
+{
+    return PupilName::compare(QStringView(static_cast<const char16_t *>(left), leftBytes / 2),
+                              QStringView(static_cast<const char16_t *>(right), rightBytes / 2));
+}
+
+bool addPupilCollation(const QSqlDatabase &database)
+{
+    const QVariant handle = database.driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.data());
+    return connection
+           && sqlite3_create_collation_v2(connection, "PUPIL", SQLITE_UTF16_ALIGNED, nullptr, comparePupilNames,
+                                          nullptr)
+                  == SQLITE_OK;
+}
+
 QString whereOf(const ReportStore::Filter &filter, QVariantList &values)
 {
     QStringList conditions;
@@ -501,7 +526,7 @@ bool ReportStore::openAnother(const Source &source, bool writing)
     // The other connections only read, and readers never hold up a writer
     // in the write-ahead log; a checkpoint may, briefly.
     database.setConnectOptions(source.connectOptions + QStringLiteral(";QSQLITE_BUSY_TIMEOUT=5000"));
-    if (!database.open())
+    if (!database.open() || !addPupilCollation(database))
         return false;
     QSqlQuery query(database);
     // Each report adds to indexes spread over the whole file: with the pages
@@ -561,6 +586,8 @@ ReportStore::Attempt ReportStore::tryOpen(const Source &source)
     };
     if (!database.open())
         return failed(database.lastError());
+    if (!addPupilCollation(database))
+        return Attempt{Attempt::Fault, StoreFault::Other, QObject::tr("The names' sort order could not be set up.")};
     query = QSqlQuery(database);
     // Another program writing the file is found here, and a file that may
     // not be written. Nothing in the file changes until it is known to be a
@@ -915,7 +942,7 @@ bool ReportStore::openView(const QString &path)
             database.setDatabaseName(way.databaseName);
             database.setConnectOptions(way.connectOptions + QStringLiteral(";QSQLITE_BUSY_TIMEOUT=200"));
             QSqlQuery query(database);
-            if (database.open() && query.exec(QStringLiteral("PRAGMA query_only = 1"))
+            if (database.open() && addPupilCollation(database) && query.exec(QStringLiteral("PRAGMA query_only = 1"))
                 && query.exec(QStringLiteral("SELECT id FROM reports LIMIT 1"))) {
                 m_source = way;
                 return true;
@@ -1175,7 +1202,7 @@ QStringList ReportStore::pupils() const
 {
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     QStringList names;
-    if (query.exec(QStringLiteral("SELECT DISTINCT name FROM reports ORDER BY name"))) {
+    if (query.exec(QStringLiteral("SELECT DISTINCT name FROM reports ORDER BY name COLLATE PUPIL"))) {
         while (query.next())
             names.append(query.value(0).toString());
     }

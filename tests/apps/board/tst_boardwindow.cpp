@@ -303,7 +303,8 @@ private slots:
 
         // The pupil view: Ann's Add Money rounds 4, 6, 10, 10, as the
         // Pupils tab shows them once the teacher opens it.
-        board.findChild<QTabWidget *>(QStringLiteral("tabsBoard"))->setCurrentIndex(1);
+        auto *tabs = board.findChild<QTabWidget *>(QStringLiteral("tabsBoard"));
+        tabs->setCurrentWidget(tabs->findChild<QWidget *>(QStringLiteral("pagePupils")));
         auto *pupilView = board.findChild<QComboBox *>(QStringLiteral("comboPupilView"));
         pupilView->setCurrentIndex(pupilView->findText(QStringLiteral("Ann")));
         const auto *perPupil = board.findChild<QTableView *>(QStringLiteral("tablePupil"));
@@ -321,10 +322,11 @@ private slots:
         QVERIFY(csv.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(csv.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 6);
-        QCOMPARE(lines[0], QStringLiteral("received,computer,name,program version,score,out of,drill,date,time"));
+        QCOMPARE(lines[0],
+                 QStringLiteral("received,computer,name,program version,score,out of,drill,date,time,classroom,desk"));
         const QStringList newest = csvFields(lines[1]);
         QCOMPARE(newest.mid(1), (QStringList{"127.0.0.11", "Ann", "2.2", "5", "10", "Subtract Money (more than a dollar)",
-                                             "14 Dec 2026", "09:00:00"}));
+                                             "14 Dec 2026", "09:00:00", "CLASS4B", ""}));
         QCOMPARE(csvFields(lines[5])[4], QStringLiteral("4"));
         QCOMPARE(csvFields(lines[5])[8], QStringLiteral("09:01:00"));
 
@@ -445,7 +447,8 @@ private slots:
         const QStringList lines = linesOf(pdf);
         QVERIFY2(lines.size() == 5, qPrintable(lines.join(QLatin1Char('\n'))));
         QCOMPARE(lines[0], QStringLiteral("Class summary Page 1 of 1"));
-        QCOMPARE(lines[1], QStringLiteral("Printed %1, class CLASS4B").arg(QDate::currentDate().toString(Qt::ISODate)));
+        QCOMPARE(lines[1], QStringLiteral("Printed %1, class CLASS4B, every day kept")
+                               .arg(QDate::currentDate().toString(Qt::ISODate)));
         QCOMPARE(lines[2], QStringLiteral("Pupil Drill Rounds Perfect Best Last Trend"));
         QCOMPARE(lines[3], QStringLiteral("Ann Add Money (more than a dollar) 4 2 10 10 of 10 50% to 100% (up)"));
         QCOMPARE(lines[4], QStringLiteral("Bo Identify Coins (all) 1 0 7 7 of 10 70% to 70% (steady)"));
