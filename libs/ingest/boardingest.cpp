@@ -129,6 +129,7 @@ void BoardIngest::storeOpened(ReportStore::Opened opened, const ReportStore::Sou
         m_keeping = Keeping::ReadOnlyNewer;
         break;
     case ReportStore::Opened::NotKept:
+    case ReportStore::Opened::Archive: // never asked of the writer
         m_keeping = Keeping::NotKept;
         break;
     }
@@ -146,7 +147,7 @@ void BoardIngest::storeOpened(ReportStore::Opened opened, const ReportStore::Sou
 
 bool BoardIngest::canWrite() const
 {
-    return (m_keeping == Keeping::Kept || m_keeping == Keeping::NotKept) && !m_opening && !m_writing;
+    return (m_keeping == Keeping::Kept || m_keeping == Keeping::NotKept) && !m_opening && !m_writing && !m_archiving;
 }
 
 void BoardIngest::storeBatch()
@@ -300,4 +301,101 @@ QString BoardIngest::statusText() const
                         "or they came too fast.")
                          .arg(groupedCount(systemDropped)));
     return lines.join(QLatin1Char('\n'));
+}
+
+QString BoardIngest::whyNotNow() const
+{
+    if (m_opening || m_keeping == Keeping::Checking)
+        return tr("The reports file %1 is still being opened and checked. Try again in a moment.").arg(m_path);
+    switch (m_keeping) {
+    case Keeping::Kept:
+        return QString();
+    case Keeping::Waiting:
+    case Keeping::ReadOnlyNewer:
+    case Keeping::Checking:
+        break;
+    case Keeping::NotKept:
+        if (m_storeProblem.isEmpty())
+            return tr("This board does not keep reports in the file %1 now.").arg(m_path);
+        break;
+    }
+    return m_storeProblem.isEmpty() ? tr("The reports file %1 cannot be written now.").arg(m_path) : m_storeProblem;
+}
+
+void BoardIngest::archiveTo(const QString &path)
+{
+    QString refusal = whyNotNow();
+    if (refusal.isEmpty() && m_archiving)
+        refusal = tr("A new term is being started already. Try again once it is done.");
+    if (!refusal.isEmpty()) {
+        ReportStore::ArchiveResult result;
+        result.path = path;
+        result.fault = m_fault == StoreFault::None ? StoreFault::Other : m_fault;
+        result.problem = refusal;
+        QMetaObject::invokeMethod(this, [this, result] { emit archived(result); }, Qt::QueuedConnection);
+        return;
+    }
+    // No batch is handed to the writer until the archive is done: what is
+    // heard meanwhile waits in the queue, counted in waiting(), and is kept
+    // after it, in the new term. A batch already handed over is written
+    // first, as the writer takes its work in turn.
+    m_archiving = true;
+    QMetaObject::invokeMethod(m_writerContext, [this, path] {
+        const ReportStore::ArchiveResult result = m_writer->archiveTo(path);
+        QMetaObject::invokeMethod(this, [this, result] { archiveDone(result); }, Qt::QueuedConnection);
+    });
+}
+
+void BoardIngest::archiveDone(const ReportStore::ArchiveResult &result)
+{
+    m_archiving = false;
+    emit archived(result);
+    if (result.ok())
+        emit storeChanged();
+}
+
+void BoardIngest::remove(const QList<qint64> &ids)
+{
+    const QString refusal = whyNotNow();
+    if (!refusal.isEmpty()) {
+        ReportStore::Removal removal;
+        removal.fault = m_fault == StoreFault::None ? StoreFault::Other : m_fault;
+        removal.problem = refusal;
+        QMetaObject::invokeMethod(this, [this, removal] { emit removed(removal); }, Qt::QueuedConnection);
+        return;
+    }
+    QMetaObject::invokeMethod(m_writerContext, [this, ids] {
+        const ReportStore::Removal removal = m_writer->remove(ids);
+        QMetaObject::invokeMethod(
+            this,
+            [this, removal] {
+                emit removed(removal);
+                if (!removal.rows.isEmpty())
+                    emit storeChanged();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void BoardIngest::restore(const QList<ReportStore::Row> &rows)
+{
+    const QString refusal = whyNotNow();
+    if (!refusal.isEmpty()) {
+        ReportStore::Restored result;
+        result.fault = m_fault == StoreFault::None ? StoreFault::Other : m_fault;
+        result.problem = refusal;
+        QMetaObject::invokeMethod(this, [this, result] { emit restored(result); }, Qt::QueuedConnection);
+        return;
+    }
+    QMetaObject::invokeMethod(m_writerContext, [this, rows] {
+        const ReportStore::Restored result = m_writer->restore(rows);
+        QMetaObject::invokeMethod(
+            this,
+            [this, result] {
+                emit restored(result);
+                if (result.restored > 0)
+                    emit storeChanged();
+            },
+            Qt::QueuedConnection);
+    });
 }

@@ -71,12 +71,28 @@ public:
     void take(const QString &programId, const ScoreReport &report, const QString &computer,
               const QDateTime &received);
 
+    // A new term and undoable removal, done by the writer in turn with the
+    // reports it keeps. Each answers by its signal below, and storeChanged()
+    // follows whatever changed the file. While the file is being checked or
+    // cannot be written (Waiting, ReadOnlyNewer, NotKept) each is refused at
+    // once, the signal saying why. Reports heard while a term is archived
+    // wait in the queue and go into the new term.
+    void archiveTo(const QString &path);
+    void remove(const QList<qint64> &ids);
+    void restore(const QList<ReportStore::Row> &rows);
+
 signals:
     // The kept reports can be read (again) at source().
     void storeReadable();
     // A batch was written; names and drills are those of the batch.
     void reportsStored(int added, const QStringList &names, const QStringList &drills);
     void statusChanged();
+    void archived(const ReportStore::ArchiveResult &result);
+    // The rows removed, whole, for an undo to give to restore().
+    void removed(const ReportStore::Removal &removal);
+    void restored(const ReportStore::Restored &result);
+    // Reports left the file or came back into it: what is shown is read again.
+    void storeChanged();
 
 private:
     void startReceivers();
@@ -86,6 +102,8 @@ private:
     void storeBatch();
     void batchWritten(const QList<ReportStore::Incoming> &batch, const AddResult &result);
     bool canWrite() const;
+    QString whyNotNow() const;
+    void archiveDone(const ReportStore::ArchiveResult &result);
 
     QString m_path;
     QStringList m_programIds;
@@ -111,4 +129,5 @@ private:
     QThread *m_writerThread = nullptr;
     QObject *m_writerContext = nullptr;
     std::unique_ptr<ReportStore> m_writer;
+    bool m_archiving = false;
 };

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -1392,4 +1394,491 @@ AddResult ReportStore::setDeskName(const QString &computer, const QString &name)
     if (name.isEmpty())
         return write({{QStringLiteral("DELETE FROM desks WHERE computer = ?"), {computer}}});
     return write({{QStringLiteral("INSERT OR REPLACE INTO desks (computer, name) VALUES (?, ?)"), {computer, name}}});
+}
+
+// A new term and undoable removal.
+
+namespace {
+
+// Every column the board writes, in the order of ReportStore::Row.
+const char kRowColumns[] = "id, received_ms, computer, program_id, name, version, score, out_of, practice, drill, "
+                           "date, time, report_text";
+
+// What the rows of a copy and of the file it was made from must add up to
+// alike: their ids and their reports' keys, in whole numbers, so that the
+// order they are read in does not matter (the keys modulo a prime below
+// 2^32, so that no sum overflows).
+const QLatin1String kFingerprint("coalesce(sum(id + dup_key % 4294967291), 0)");
+
+// The columns the board reads to show a file: one that has them all can be
+// shown, whichever board made it.
+const char *const kShownColumns[] = {"id",    "received_ms", "computer", "program_id", "name", "version",
+                                     "score", "out_of",      "drill",    "date",       "time"};
+
+ReportStore::Row rowOf(const QSqlQuery &query)
+{
+    ReportStore::Row row;
+    row.id = query.value(0).toLongLong();
+    row.received = QDateTime::fromMSecsSinceEpoch(query.value(1).toLongLong());
+    row.computer = query.value(2).toString();
+    row.programId = query.value(3).toString();
+    row.name = query.value(4).toString();
+    row.version = query.value(5).toString();
+    row.score = query.value(6).toInt();
+    row.outOf = query.value(7).toInt();
+    row.practice = query.value(8).toString();
+    row.drill = query.value(9).toString();
+    row.date = query.value(10).toString();
+    row.time = query.value(11).toString();
+    row.text = query.value(12).toString();
+    return row;
+}
+
+// SQLite leaves the copy VACUUM INTO makes unsynced: before the reports are
+// taken out of the board's file, the copy and its name in the folder are
+// on the disk itself. errno says why not.
+bool syncToDisk(const QString &path)
+{
+    for (const QString &each : {path, folderOf(path)}) {
+        const int file = ::open(QFile::encodeName(each).constData(), O_RDONLY | O_CLOEXEC);
+        if (file < 0)
+            return false;
+        const bool synced = ::fsync(file) == 0;
+        const int cause = errno;
+        ::close(file);
+        if (!synced) {
+            errno = cause;
+            return false;
+        }
+    }
+    return true;
+}
+
+// Why a new archive file could not be made at `path`, from errno.
+std::pair<StoreFault, QString> whyNoArchive(int cause, const QString &path)
+{
+    const QString folder = folderOf(path);
+    const QString unchanged = QObject::tr("Nothing was taken out of the reports file.");
+    switch (cause) {
+    case EEXIST:
+        return {StoreFault::Other, QObject::tr("There is already a file %1, and it is never overwritten. Choose "
+                                               "another name for the archive. %2")
+                                       .arg(path, unchanged)};
+    case ENOENT:
+    case ENOTDIR:
+        return {StoreFault::Other,
+                QObject::tr("There is no folder %1 for the archive %2. Choose a folder that exists. %3")
+                    .arg(folder, path, unchanged)};
+    case EROFS:
+        return {StoreFault::ReadOnly, QObject::tr("The folder %1 is on a disk that is mounted read-only, so the "
+                                                  "archive %2 cannot be written there. Choose a folder on another "
+                                                  "disk, or make that disk writable. %3")
+                                          .arg(folder, path, unchanged)};
+    case EACCES:
+    case EPERM:
+        return {StoreFault::ReadOnly, QObject::tr("The folder %1 cannot be written by %2: a permissions problem, so "
+                                                  "the archive %3 cannot be made there. Choose another folder, or "
+                                                  "make it writable for this user. %4")
+                                          .arg(folder, forThisUser(), path, unchanged)};
+    case ENOSPC:
+    case EDQUOT:
+        return {StoreFault::DiskFull, QObject::tr("The disk that holds %1 has no room for the archive %2. Free some "
+                                                  "space on it, or choose a folder on another disk. %3")
+                                          .arg(folder, path, unchanged)};
+    default:
+        break;
+    }
+    return {StoreFault::Other, QObject::tr("The archive %1 cannot be made (%2). %3")
+                                   .arg(path, QString::fromLocal8Bit(strerror(cause)), unchanged)};
+}
+
+// What the teacher reads when a removal or putting back could not change
+// the reports file.
+QString notChanged(StoreFault fault, const QString &path, const QString &error)
+{
+    switch (fault) {
+    case StoreFault::DiskFull:
+        return QObject::tr("The disk that holds the reports file %1 is full. Free some space on it and try again; "
+                           "the file is unchanged.")
+            .arg(path);
+    case StoreFault::ReadOnly:
+        return QObject::tr("The reports file %1 cannot be written. Make it and its folder %2 writable for %3 and try "
+                           "again; the file is unchanged.")
+            .arg(path, folderOf(path), forThisUser());
+    case StoreFault::Busy:
+        return QObject::tr("Another program keeps the reports file %1 locked. Close that program and try again; the "
+                           "file is unchanged.")
+            .arg(path);
+    case StoreFault::None:
+    case StoreFault::Other:
+        break;
+    }
+    return QObject::tr("The reports file %1 could not be changed (%2). Try again; the file is unchanged.")
+        .arg(path, error);
+}
+
+} // namespace
+
+ReportStore::ArchiveResult ReportStore::refuseArchive(ArchiveResult result, StoreFault fault,
+                                                      const QString &problem) const
+{
+    result.archived = 0;
+    result.fault = fault == StoreFault::None ? StoreFault::Other : fault;
+    result.problem = problem;
+    return result;
+}
+
+QString ReportStore::whyNotWritable() const
+{
+    if (!m_problem.isEmpty())
+        return m_problem;
+    return QObject::tr("The file %1 is only shown here: nothing in it is changed.").arg(m_path);
+}
+
+ReportStore::ArchiveResult ReportStore::archiveTo(const QString &path)
+{
+    ArchiveResult result;
+    result.path = QFileInfo(path).absoluteFilePath();
+    const QString target = result.path;
+    const QString live = m_source.databaseName;
+    if (m_fault != StoreFault::None)
+        return refuseArchive(result, m_fault, whyNotWritable());
+    QSqlDatabase database = QSqlDatabase::database(m_connection, false);
+    if (!database.isOpen())
+        return refuseArchive(result, StoreFault::Other, QObject::tr("The reports store is not open."));
+    if (m_source.sharedMemory)
+        return refuseArchive(result, StoreFault::Other,
+                             QObject::tr("This board keeps its reports in memory only, not in a file, so no new "
+                                         "term can be started. %1")
+                                 .arg(m_problem));
+
+    // Made here, and only if there is nothing of that name: whatever the
+    // teacher keeps there is never overwritten, and a copy that fails is
+    // removed knowing it is this board's own.
+    const int made = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (made < 0) {
+        const auto [fault, problem] = whyNoArchive(errno, target);
+        return refuseArchive(result, fault, problem);
+    }
+    ::close(made);
+    const auto giveUp = [&](StoreFault fault, const QString &problem, const QString &error) {
+        QFile::remove(target);
+        result.error = error;
+        return refuseArchive(result, fault, problem);
+    };
+    const QString unchanged = QObject::tr("Nothing was taken out of the reports file %1.").arg(live);
+
+    // One read of the whole file: a consistent copy of every table while
+    // the board goes on, even with readers on other threads.
+    const auto notWritten = [&](const QString &words) {
+        return QObject::tr("The archive %1 could not be written (%2). %3").arg(target, words, unchanged);
+    };
+    {
+        QSqlQuery copy(database);
+        copy.prepare(QStringLiteral("VACUUM INTO ?"));
+        copy.addBindValue(target);
+        if (!copy.exec()) {
+            const QSqlError error = copy.lastError();
+            const StoreFault fault = faultOf(error, target);
+            if (fault == StoreFault::DiskFull)
+                return giveUp(fault, whyNoArchive(ENOSPC, target).second, error.text());
+            if (fault == StoreFault::ReadOnly)
+                return giveUp(fault, whyNoArchive(onReadOnlyDisk(target) ? EROFS : EACCES, target).second,
+                              error.text());
+            return giveUp(fault, notWritten(error.text()), error.text());
+        }
+    }
+    if (!syncToDisk(target)) {
+        const int cause = errno;
+        const QString words = QString::fromLocal8Bit(strerror(cause));
+        if (cause == ENOSPC || cause == EDQUOT)
+            return giveUp(StoreFault::DiskFull, whyNoArchive(cause, target).second, words);
+        return giveUp(StoreFault::Other, notWritten(words), words);
+    }
+
+    // The copy, read back as a board would open it: whole, and what it
+    // holds.
+    qint64 copied = 0;
+    qint64 highest = 0;
+    qint64 fingerprint = 0;
+    QString checkError;
+    const QString checking = m_connection + QStringLiteral("-archive");
+    {
+        QSqlDatabase archive = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), checking);
+        archive.setDatabaseName(target);
+        archive.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!archive.open()) {
+            checkError = archive.lastError().text();
+        } else {
+            QSqlQuery query(archive);
+            query.setForwardOnly(true);
+            if (!query.exec(QStringLiteral("PRAGMA quick_check")) || !query.next())
+                checkError = query.lastError().text();
+            else if (query.value(0).toString() != QLatin1String("ok"))
+                checkError = query.value(0).toString();
+            else if (!query.exec(QStringLiteral("SELECT count(*), coalesce(max(id), 0), %1 FROM reports")
+                                    .arg(kFingerprint))
+                     || !query.next())
+                checkError = query.lastError().text();
+            else {
+                copied = query.value(0).toLongLong();
+                highest = query.value(1).toLongLong();
+                fingerprint = query.value(2).toLongLong();
+            }
+            query.finish();
+        }
+        archive.close();
+    }
+    QSqlDatabase::removeDatabase(checking);
+    if (!checkError.isEmpty())
+        return giveUp(StoreFault::Other,
+                      QObject::tr("The archive %1 was written but does not read back whole (%2), so it was removed. "
+                                  "%3 Try again, or choose another disk.")
+                          .arg(target, checkError, unchanged),
+                      checkError);
+
+    // Exactly the reports the copy holds are taken out, in one transaction:
+    // any that came after it stay. The same count and fingerprint here as
+    // in the copy say the copy is of these very rows.
+    QSqlQuery transaction(database);
+    const auto failed = [&](const QSqlError &error) {
+        transaction.exec(QStringLiteral("ROLLBACK"));
+        // A commit that reports failure may still have been kept; then the
+        // archive is the only copy of those reports and stays.
+        QSqlQuery left(database);
+        if (copied > 0 && run(left, QStringLiteral("SELECT count(*) FROM reports WHERE id <= ?"), {highest})
+            && left.next() && left.value(0).toLongLong() == 0) {
+            result.archived = copied;
+            return result;
+        }
+        const StoreFault fault = faultOf(error, live);
+        return giveUp(fault,
+                      QObject::tr("The archive %1 was written, but the reports could not be taken out of the reports "
+                                  "file, so the archive was removed and the reports file is unchanged. ")
+                              .arg(target)
+                          + notChanged(fault, live, error.text()),
+                      error.text());
+    };
+    if (!transaction.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return failed(transaction.lastError());
+    {
+        QSqlQuery same(database);
+        if (!run(same, QStringLiteral("SELECT count(*), %1 FROM reports WHERE id <= ?").arg(kFingerprint), {highest})
+            || !same.next())
+            return failed(same.lastError());
+        if (same.value(0).toLongLong() != copied || same.value(1).toLongLong() != fingerprint) {
+            same.finish();
+            transaction.exec(QStringLiteral("ROLLBACK"));
+            return giveUp(StoreFault::Other,
+                          QObject::tr("The archive %1 does not hold the same reports as the reports file, so it was "
+                                      "removed. %2 Try again.")
+                              .arg(target, unchanged),
+                          QString());
+        }
+    }
+    {
+        QSqlQuery take(database);
+        if (!run(take, QStringLiteral("DELETE FROM reports WHERE id <= ?"), {highest}))
+            return failed(take.lastError());
+        if (take.numRowsAffected() != copied) {
+            transaction.exec(QStringLiteral("ROLLBACK"));
+            return giveUp(StoreFault::Other,
+                          QObject::tr("The reports file changed while the archive %1 was made, so the archive was "
+                                      "removed. %2 Try again.")
+                              .arg(target, unchanged),
+                          QString());
+        }
+    }
+    if (!transaction.exec(QStringLiteral("COMMIT")))
+        return failed(transaction.lastError());
+    result.archived = copied;
+    return result;
+}
+
+ReportStore::Opened ReportStore::openArchive(const QString &path)
+{
+    close();
+    m_path = path;
+    m_problem.clear();
+    m_setAside.clear();
+    // Whatever is found, nothing is written: add() and the rest refuse.
+    m_fault = StoreFault::ReadOnly;
+    const auto notShown = [this](const QString &problem) {
+        closeConnection();
+        openInMemory();
+        m_problem = problem;
+        m_source.fault = m_fault;
+        return Opened::NotKept;
+    };
+    if (!QFileInfo::exists(path))
+        return notShown(QObject::tr("There is no file %1.").arg(path));
+    if (!mayAccess(path, R_OK))
+        return notShown(QObject::tr("The file %1 cannot be read by %2: a permissions problem. Make it readable for "
+                                    "this user.")
+                            .arg(path, forThisUser()));
+    // Read-only from the first byte, with no lock and no migration: the
+    // file stays exactly as it is, whichever board made it.
+    if (!openView(path))
+        return notShown(QObject::tr("The file %1 is not a class board file, or it is damaged: it cannot be shown.")
+                            .arg(path));
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    int version = 0;
+    if (query.exec(QStringLiteral("PRAGMA user_version")) && query.next())
+        version = query.value(0).toInt();
+    QSet<QString> columns;
+    if (query.exec(QStringLiteral("PRAGMA table_info(reports)"))) {
+        while (query.next())
+            columns.insert(query.value(1).toString());
+    }
+    query.finish();
+    QStringList missing;
+    for (const char *column : kShownColumns) {
+        if (!columns.contains(QLatin1String(column)))
+            missing.append(QLatin1String(column));
+    }
+    if (!missing.isEmpty())
+        return notShown(QObject::tr("The file %1 was made by a class board of another version and lacks what this "
+                                    "board shows (%2): it cannot be shown here.")
+                            .arg(path, missing.join(QStringLiteral(", "))));
+    if (version > kSchemaVersion)
+        m_problem = QObject::tr("The file %1 was made by a newer Tillwise Class Board. Its reports are shown as far as "
+                                "this board can read them, and the file is not changed.")
+                        .arg(path);
+    m_source.fault = m_fault;
+    return Opened::Archive;
+}
+
+ReportStore::Removal ReportStore::remove(const QList<qint64> &ids)
+{
+    Removal result;
+    if (ids.isEmpty())
+        return result;
+    if (m_fault != StoreFault::None) {
+        result.fault = m_fault;
+        result.problem = whyNotWritable();
+        return result;
+    }
+    QSqlDatabase database = QSqlDatabase::database(m_connection, false);
+    if (!database.isOpen()) {
+        result.fault = StoreFault::Other;
+        result.problem = QObject::tr("The reports store is not open.");
+        return result;
+    }
+    const QString place = m_source.databaseName;
+    QList<qint64> wanted = ids;
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    QSqlQuery transaction(database);
+    const auto failed = [&](const QSqlError &error) {
+        transaction.exec(QStringLiteral("ROLLBACK"));
+        Removal refused;
+        refused.fault = faultOf(error, place);
+        refused.problem = QObject::tr("Nothing was removed. ") + notChanged(refused.fault, place, error.text());
+        return refused;
+    };
+    // Read and removed under one write lock: what is given back is exactly
+    // what left the file.
+    if (!transaction.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return failed(transaction.lastError());
+    {
+        QSqlQuery read(database);
+        read.setForwardOnly(true);
+        QSqlQuery take(database);
+        if (!read.prepare(QStringLiteral("SELECT %1 FROM reports WHERE id = ?").arg(QLatin1String(kRowColumns))))
+            return failed(read.lastError());
+        if (!take.prepare(QStringLiteral("DELETE FROM reports WHERE id = ?")))
+            return failed(take.lastError());
+        for (const qint64 id : std::as_const(wanted)) {
+            read.addBindValue(id);
+            if (!read.exec())
+                return failed(read.lastError());
+            if (!read.next()) {
+                if (read.lastError().isValid())
+                    return failed(read.lastError());
+                continue;
+            }
+            result.rows.append(rowOf(read));
+            read.finish();
+            take.addBindValue(id);
+            if (!take.exec())
+                return failed(take.lastError());
+        }
+    }
+    if (!transaction.exec(QStringLiteral("COMMIT")))
+        return failed(transaction.lastError());
+    return result;
+}
+
+ReportStore::Restored ReportStore::restore(const QList<Row> &rows)
+{
+    Restored result;
+    if (rows.isEmpty())
+        return result;
+    if (m_fault != StoreFault::None) {
+        result.fault = m_fault;
+        result.problem = whyNotWritable();
+        return result;
+    }
+    QSqlDatabase database = QSqlDatabase::database(m_connection, false);
+    if (!database.isOpen()) {
+        result.fault = StoreFault::Other;
+        result.problem = QObject::tr("The reports store is not open.");
+        return result;
+    }
+    const QString place = m_source.databaseName;
+    QSqlQuery transaction(database);
+    const auto failed = [&](const QSqlError &error) {
+        transaction.exec(QStringLiteral("ROLLBACK"));
+        Restored refused;
+        refused.fault = faultOf(error, place);
+        refused.problem = QObject::tr("Nothing was put back. ") + notChanged(refused.fault, place, error.text());
+        return refused;
+    };
+    if (!transaction.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return failed(transaction.lastError());
+    {
+        QSqlQuery holder(database);
+        holder.setForwardOnly(true);
+        QSqlQuery insert(database);
+        if (!holder.prepare(QStringLiteral("SELECT received_ms, computer, report_text FROM reports WHERE id = ?")))
+            return failed(holder.lastError());
+        // No duplicate check: each was kept once, and is put back as it was,
+        // its key with it, so a repeat of it is known again.
+        if (!insert.prepare(QStringLiteral("INSERT INTO reports (%1, dup_key) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                           "?, ?, ?)")
+                                .arg(QLatin1String(kRowColumns))))
+            return failed(insert.lastError());
+        for (const Row &row : rows) {
+            const qint64 at = row.received.toMSecsSinceEpoch();
+            holder.addBindValue(row.id);
+            if (!holder.exec())
+                return failed(holder.lastError());
+            QVariant id = row.id;
+            if (holder.next()) {
+                // Put back already (an undo done twice): left as it is.
+                if (holder.value(0).toLongLong() == at && holder.value(1).toString() == row.computer
+                    && holder.value(2).toString() == row.text) {
+                    holder.finish();
+                    continue;
+                }
+                // Another report has the id since: this one takes a new one.
+                id = QVariant(QMetaType::fromType<qint64>());
+            } else if (holder.lastError().isValid()) {
+                return failed(holder.lastError());
+            }
+            holder.finish();
+            for (const QVariant &value :
+                 {id, QVariant(at), QVariant(row.computer), QVariant(row.programId), QVariant(row.name),
+                  QVariant(row.version), QVariant(row.score), QVariant(row.outOf), QVariant(row.practice),
+                  QVariant(row.drill), QVariant(row.date), QVariant(row.time), QVariant(row.text),
+                  QVariant(duplicateKey(row.computer, row.text))})
+                insert.addBindValue(value);
+            if (!insert.exec())
+                return failed(insert.lastError());
+            ++result.restored;
+        }
+    }
+    if (!transaction.exec(QStringLiteral("COMMIT")))
+        return failed(transaction.lastError());
+    return result;
 }

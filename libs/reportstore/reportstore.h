@@ -170,6 +170,7 @@ public:
         ReadOnlyNewer, // a newer board made the file: it is shown, never written, and add() keeps nothing
         NotKept,       // another running board holds the file, or it cannot be used at all: this run
                        // keeps reports in memory only
+        Archive,       // openArchive(): an earlier term's file, shown as it is and never written
     };
 
     explicit ReportStore(const QString &connectionName = QStringLiteral("reports"));
@@ -229,6 +230,75 @@ public:
     AddResult setAlias(const QString &programId, const QString &variantKey, const QString &pupil);
     AddResult setDeskName(const QString &computer, const QString &name);
 
+    // A new term and undoable removal.
+    //
+    // A report as the file keeps it, every column the board writes: what
+    // remove() gives back and restore() puts back as it was.
+    struct Row
+    {
+        qint64 id = 0;
+        QDateTime received; // to the millisecond, as kept
+        QString computer;
+        QString programId;
+        QString name;
+        QString version;
+        int score = 0;
+        int outOf = 0;
+        QString practice;
+        QString drill;
+        QString date;
+        QString time;
+        QString text; // the report as it arrived
+        friend bool operator==(const Row &, const Row &) = default;
+    };
+
+    struct Removal
+    {
+        QList<Row> rows; // those of the ids that were there, by id; empty on a fault
+        StoreFault fault = StoreFault::None;
+        QString problem; // for the teacher: why nothing was removed
+        bool ok() const { return fault == StoreFault::None; }
+    };
+
+    struct Restored
+    {
+        int restored = 0; // how many were put back; 0 on a fault
+        StoreFault fault = StoreFault::None;
+        QString problem; // for the teacher: why nothing was put back
+        bool ok() const { return fault == StoreFault::None; }
+    };
+
+    struct ArchiveResult
+    {
+        qint64 archived = 0; // reports now only in the archive
+        QString path;        // the archive file
+        StoreFault fault = StoreFault::None;
+        QString problem; // for the teacher: what went wrong and what to do; the reports file is unchanged
+        QString error;   // the database's own words, for a log
+        bool ok() const { return fault == StoreFault::None; }
+    };
+
+    // Starts a new term: copies the whole file (every table) into a new file
+    // at `path`, checks the copy, and only then takes the reports it holds
+    // out of this file. Any other table stays here as it is. `path` must not
+    // exist yet; on any failure this file is unchanged and no archive is left.
+    ArchiveResult archiveTo(const QString &path);
+    // Shows an archive (or any board's file) read-only: never written, never
+    // brought up to this version, never locked, so a running board's file
+    // can be looked at too. Archive when it can be shown (problem() may say
+    // how far); NotKept, with problem() saying why, and nothing shown
+    // otherwise. add(), remove() and restore() refuse while it is open.
+    Opened openArchive(const QString &path);
+    // Takes the reports out in one transaction and gives back what they
+    // were, whole, so that restore() can undo it.
+    Removal remove(const QList<qint64> &ids);
+    // Puts removed reports back with their own ids, in one transaction,
+    // without the duplicate check (they were kept once already). A report
+    // that is there already is left as it is; one whose id another report
+    // has taken since (ids start again after a new term) is put back under
+    // a new id.
+    Restored restore(const QList<Row> &rows);
+
 private:
     AddResult write(const QList<std::pair<QString, QVariantList>> &statements);
     struct Attempt;
@@ -243,6 +313,8 @@ private:
     bool openView(const QString &path);
     Opened waitFor(StoreFault fault, const QString &problem);
     bool openAnother(const Source &source, bool writing);
+    ArchiveResult refuseArchive(ArchiveResult result, StoreFault fault, const QString &problem) const;
+    QString whyNotWritable() const;
 
     QString m_connection;
     QString m_path;
