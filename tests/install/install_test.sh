@@ -212,7 +212,7 @@ package() {
     depends="$(dpkg-deb -f "$deb" Depends)"
     recommends="$(dpkg-deb -f "$deb" Recommends)"
     for dependency in libqt6core6 libqt6gui6 libqt6widgets6 libqt6multimedia6 libqt6texttospeech6 \
-                      libqt6printsupport6 libqt6sql6 libqt6sql6-sqlite libzip4 qt6-qpa-plugins fonts-liberation2; do
+                      libqt6printsupport6 libqt6sql6 libqt6sql6-sqlite libqt6svg6 libzip4 qt6-qpa-plugins fonts-liberation2; do
         check "it depends on $dependency" grep -q "\\b$dependency\\b" <<<"$depends"
     done
     check "it recommends the flite voice" grep -q '\blibflite1\b' <<<"$recommends"
