@@ -16,8 +16,8 @@
 #
 # 2. Under the desktop prefix what lets the desktop find it: the commands on
 #    the PATH (links to <prefix>/bin/<command>), the menu entries of Tillwise
-#    and of the class board, the icons of the hicolor theme (the board shows
-#    Tillwise's) and the AppStream data. The program
+#    and of the class board, the icons of both in the hicolor theme and the
+#    AppStream data. The program
 #    follows links to its own executable, so a link is all the command needs.
 #    The desktop prefix is chosen when installing, in this order:
 #      - TILLWISE_DESKTOP_PREFIX from the environment (the Debian package
@@ -56,7 +56,8 @@ install(TARGETS Tillwise RUNTIME DESTINATION ${TILLWISE_INSTALL_EXECUTABLE_DIR})
 install(TARGETS tillwise_devices LIBRARY DESTINATION Tillwise.app/Contents/PlugIns)
 # The pictures, sounds, help texts and card store are installed by the rules
 # beside the ones that make them, in generators/; the program depends on them. The
-# icons are rendered by app_icons and installed with the menu entry.
+# icons, the program's and the board's, are rendered by app_icons and installed
+# with the menu entries.
 tillwise_installable_depends(Tillwise tillwise_devices card_store media_files app_icons)
 
 set(_tw_links "${CMAKE_BINARY_DIR}/install-links")

@@ -28,10 +28,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.tillwise.example/")
 # The Qt, libzip and C++ libraries the program links come from
 # dpkg-shlibdeps; these it cannot see: the platform plugins that show the
-# windows, the fonts the classic font names are mapped to, and the SQLite
-# driver the class board keeps its reports with (Qt loads it by name).
+# windows, the fonts the classic font names are mapped to, the SQLite
+# driver the class board keeps its reports with (Qt loads it by name), and
+# the SVG icon engine that draws the board's icon where no theme has it.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation2, fonts-dejavu-core, libqt6sql6-sqlite")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation2, fonts-dejavu-core, libqt6sql6-sqlite, libqt6svg6")
 # The voice is loaded when the first question is read aloud; without it the
 # program runs silently. speech-dispatcher's plugin lets the desktop's own
 # voice speak instead.

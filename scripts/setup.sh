@@ -20,7 +20,12 @@ packages=(
     build-essential cmake pkg-config
     qt6-base-dev qt6-qpa-plugins qt6-multimedia-dev qt6-speech-dev
     qt6-speech-flite-plugin qt6-speech-speechd-plugin
-    qt6-declarative-dev libqt6svg6-dev qt6-tools-dev
+    # qt6-svg-dev by its own name: dpkg never reports the other name it goes
+    # by (libqt6svg6-dev) as installed, so it was installed again every run.
+    qt6-declarative-dev qt6-svg-dev qt6-tools-dev
+    # The SVG icon engine plugin, which draws the class board's icon from the
+    # copy built into it where no icon theme has one (an uninstalled build).
+    libqt6svg6
     libzip-dev libgl1-mesa-dev flite1-dev
     # Sounds and speech play through PulseAudio's simple API (see PcmPlayer).
     libpulse-dev

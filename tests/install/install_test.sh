@@ -45,8 +45,9 @@ check() {
 
 cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt" | head -n 1; }
 app_id="example.tillwise.Tillwise"
+board_id="example.tillwise.TillwiseBoard"
 # The menu entries, each with its command: Tillwise and the class board.
-declare -A entry_commands=([example.tillwise.Tillwise]=tillwise [example.tillwise.TillwiseBoard]=tillwise-board)
+declare -A entry_commands=([$app_id]=tillwise [$board_id]=tillwise-board)
 # The commands the build installs, tillwise first.
 read -r -a commands <<<"${TILLWISE_INSTALLED_COMMANDS:-tillwise}"
 version="$(cache_value CMAKE_PROJECT_VERSION)"
@@ -130,17 +131,23 @@ check_tree() {
         check "the menu entry $id passes desktop-file-validate" desktop-file-validate "$entry"
         check "the menu entry $id starts the ${entry_commands[$id]} command" grep -qx "Exec=${entry_commands[$id]}" "$entry"
         check "the menu entry $id is listed under Education" grep -qx 'Categories=Education;.*' "$entry"
+        # Each menu entry shows its own icon, named by its id.
+        check "the menu entry $id shows the icon of its own name" grep -qx "Icon=$id" "$entry"
         check "the menu entry $id shows an installed icon" \
             test -s "$shared/share/icons/hicolor/48x48/apps/$(sed -n 's/^Icon=//p' "$entry").png"
         metainfo="$shared/share/metainfo/$id.metainfo.xml"
         check "the AppStream data of $id passes appstreamcli validate" appstreamcli validate --no-net "$metainfo"
     done
     local size
-    for size in "${icon_sizes[@]}"; do
-        check "the ${size}x${size} icon is a ${size}x${size} PNG" \
-            test "$(png_size "$shared/share/icons/hicolor/${size}x${size}/apps/$app_id.png")" = "${size}x${size}"
+    for id in "${!entry_commands[@]}"; do
+        for size in "${icon_sizes[@]}"; do
+            check "the ${size}x${size} icon $id is a ${size}x${size} PNG" \
+                test "$(png_size "$shared/share/icons/hicolor/${size}x${size}/apps/$id.png")" = "${size}x${size}"
+        done
+        check "the scalable icon $id is installed" test -s "$shared/share/icons/hicolor/scalable/apps/$id.svg"
     done
-    check "the scalable icon is installed" test -s "$shared/share/icons/hicolor/scalable/apps/$app_id.svg"
+    check "the class board's icon is not Tillwise's" sh -c '! cmp -s "$1" "$2"' sh \
+        "$shared/share/icons/hicolor/48x48/apps/$app_id.png" "$shared/share/icons/hicolor/48x48/apps/$board_id.png"
     check "the terms of use are installed" test -s "$shared/share/doc/tillwise/copyright"
 }
 
@@ -205,7 +212,7 @@ package() {
     depends="$(dpkg-deb -f "$deb" Depends)"
     recommends="$(dpkg-deb -f "$deb" Recommends)"
     for dependency in libqt6core6 libqt6gui6 libqt6widgets6 libqt6multimedia6 libqt6texttospeech6 \
-                      libqt6printsupport6 libqt6sql6 libqt6sql6-sqlite libzip4 qt6-qpa-plugins fonts-liberation2; do
+                      libqt6printsupport6 libqt6sql6 libqt6sql6-sqlite libqt6svg6 libzip4 qt6-qpa-plugins fonts-liberation2; do
         check "it depends on $dependency" grep -q "\\b$dependency\\b" <<<"$depends"
     done
     check "it recommends the flite voice" grep -q '\blibflite1\b' <<<"$recommends"
@@ -235,8 +242,9 @@ package() {
     for id in "${!entry_commands[@]}"; do
         check "it installs the menu entry $id under /usr/share" grep -qx "./usr/share/applications/$id.desktop" <<<"$contents"
         check "it installs the AppStream data of $id under /usr/share" grep -qx "./usr/share/metainfo/$id.metainfo.xml" <<<"$contents"
+        check "it installs the 48x48 icon $id" grep -qx "./usr/share/icons/hicolor/48x48/apps/$id.png" <<<"$contents"
+        check "it installs the scalable icon $id" grep -qx "./usr/share/icons/hicolor/scalable/apps/$id.svg" <<<"$contents"
     done
-    check "it installs the 48x48 icon" grep -qx "./usr/share/icons/hicolor/48x48/apps/$app_id.png" <<<"$contents"
     check "it installs nothing under /usr/local" test -z "$(grep '^\./usr/local' <<<"$contents")"
 
     local root="$work/unpacked"
