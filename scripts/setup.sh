@@ -27,6 +27,8 @@ packages=(
     fonts-dejavu-core fonts-liberation2
     # The class board keeps its reports in SQLite through Qt SQL.
     libqt6sql6-sqlite
+    # The board draws a pupil's progress over the term with Qt Charts.
+    qt6-charts-dev
     "$@"
 )
 
