@@ -34,6 +34,8 @@ packages=(
     libqt6sql6-sqlite
     # ...and sorts pupils' names in it through SQLite's own interface.
     libsqlite3-dev
+    # The board draws a pupil's progress over the term with Qt Charts.
+    qt6-charts-dev
     "$@"
 )
 

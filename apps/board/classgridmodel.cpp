@@ -7,11 +7,6 @@
 #include <QBrush>
 #include <QFont>
 
-QString roundsText(int rounds)
-{
-    return rounds == 1 ? QObject::tr("1 round") : QObject::tr("%1 rounds").arg(rounds);
-}
-
 QColor ClassGridModel::shareColour(double share)
 {
     // Pale, so the black figures on them keep a contrast above 12:1; the

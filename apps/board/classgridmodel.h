@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/classrecord.h"
+#include "board/pupilprogress.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -66,5 +67,3 @@ protected:
     bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
 };
 
-// "1 round", "3 rounds": the one wording of counts on the board.
-QString roundsText(int rounds);
