@@ -1,12 +1,17 @@
 #include "board/boardwindow.h"
 
+#include "board/boardhelp.h"
+#include "board/boardicon.h"
 #include "board/classgridmodel.h"
 #include "board/classlistdialog.h"
 #include "board/classsummary.h"
 #include "board/desknamesdialog.h"
+#include "board/parentspage.h"
 #include "board/programidsdialog.h"
+#include "board/progresschart.h"
 #include "board/pupildrillmodel.h"
 #include "board/reportsmodel.h"
+#include "catalogue/exercisecatalogue.h"
 #include "ingest/boardingest.h"
 #include "product/productinfo.h"
 #include "report/reportcsv.h"
@@ -24,6 +29,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHash>
 #include <QHeaderView>
@@ -40,6 +46,7 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QSortFilterProxyModel>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
 #include <QThread>
@@ -82,6 +89,26 @@ QComboBox *labelledChoice(QLabel *label, const char *name, int characters)
     return combo;
 }
 
+// Where a teacher's files go first: the Documents folder, as the desktop
+// names it.
+QString documentsPath(const QString &fileName)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return folder.isEmpty() ? fileName : QDir(folder).filePath(fileName);
+}
+
+// The place of a drill's shown name in the pupils' program's order.
+int drillOrderOfShown(const QString &shown)
+{
+    int place = 0;
+    for (const Exercise &exercise : kExercises) {
+        if (gridDrillName(QString::fromLatin1(exercise.teacherName)) == shown)
+            return place;
+        ++place;
+    }
+    return INT_MAX;
+}
+
 } // namespace
 
 BoardWindow::BoardWindow(const QString &databasePath, PrintService &printing, QWidget *parent)
@@ -91,9 +118,9 @@ BoardWindow::BoardWindow(const QString &databasePath, PrintService &printing, QW
     , m_setupWriter(QStringLiteral("setup-%1").arg(quintptr(this)))
 {
     setWindowTitle(QString::fromLatin1(ProductInfo::kBoardName));
+    setWindowIcon(boardIcon());
     buildControls();
     buildMenus();
-    restoreView();
 
     // The receivers are bound first and the file is opened and checked by
     // the ingest's writer, so the window shows at once and hears meanwhile.
@@ -101,6 +128,42 @@ BoardWindow::BoardWindow(const QString &databasePath, PrintService &printing, QW
     connect(m_ingest, &BoardIngest::statusChanged, this, &BoardWindow::showStatus);
     connect(m_ingest, &BoardIngest::storeReadable, this, &BoardWindow::storeReadable);
     connect(m_ingest, &BoardIngest::reportsStored, this, &BoardWindow::reportsStored);
+    connect(m_ingest, &BoardIngest::storeChanged, this, &BoardWindow::storeChanged);
+    restoreView();
+    connect(m_ingest, &BoardIngest::removed, this, [this](const ReportStore::Removal &removal) {
+        if (!removal.ok()) {
+            QMessageBox::warning(this, tr("Remove Reports"), removal.problem);
+            return;
+        }
+        m_removals.append(removal.rows);
+        m_actionUndoRemoval->setEnabled(true);
+        emit reportsRemoved(int(removal.rows.size()));
+    });
+    connect(m_ingest, &BoardIngest::restored, this, [this](const ReportStore::Restored &result) {
+        if (!result.ok()) {
+            QMessageBox::warning(this, tr("Undo Removal"), result.problem);
+            return;
+        }
+        emit removalUndone(result.restored);
+    });
+    connect(m_ingest, &BoardIngest::archived, this, [this](const ReportStore::ArchiveResult &result) {
+        m_actionNewTerm->setEnabled(true);
+        if (!result.ok()) {
+            if (isVisible())
+                QMessageBox::warning(this, tr("Start a New Term"), result.problem);
+            emit termStarted(false, result.problem);
+            return;
+        }
+        // What was removed last term is in the archive now, or gone with
+        // the teacher's yes; it does not come back into the new term.
+        m_removals.clear();
+        m_actionUndoRemoval->setEnabled(false);
+        const QString message = tr("%1 kept in %2. Open it any time with File > Open an Old Term.")
+                                    .arg(result.archived == 1 ? tr("1 report") : tr("%1 reports").arg(groupedCount(result.archived)),
+                                         result.path);
+        statusBar()->showMessage(message);
+        emit termStarted(true, message);
+    });
 
     m_refreshTimer = new QTimer(this);
     m_refreshTimer->setInterval(kRefreshMs);
@@ -111,6 +174,30 @@ BoardWindow::BoardWindow(const QString &databasePath, PrintService &printing, QW
     m_refreshTimer->start();
 
     setProgramIds(QSettings().value(kProgramIdsKey).toStringList());
+    fitToScreen();
+}
+
+BoardWindow::BoardWindow(const ArchiveFile &archive, PrintService &printing, QWidget *parent)
+    : QMainWindow(parent)
+    , m_printing(printing)
+    , m_store(QStringLiteral("archive-%1").arg(quintptr(this)))
+    , m_setupWriter(QStringLiteral("archive-setup-%1").arg(quintptr(this)))
+{
+    setWindowTitle(tr("%1 (read-only)").arg(QFileInfo(archive.path).fileName()));
+    setWindowIcon(boardIcon());
+    buildControls();
+    buildMenus();
+    // An old term is looked at as it was, from its first day to its last;
+    // its view is neither the live board's nor saved over it.
+    for (QAction *action : {m_actionProgramIds, m_actionClassLists, m_actionDeskNames, m_actionNewTerm,
+                            m_actionUndoRemoval})
+        action->setEnabled(false);
+    showArchive(archive.path);
+    fitToScreen();
+}
+
+void BoardWindow::fitToScreen()
+{
     // Room for the table's usual columns in the font in use, but never more
     // than the screen: a teacher can still maximise it onto a projector.
     const int em = fontMetrics().height();
@@ -121,6 +208,27 @@ BoardWindow::BoardWindow(const QString &databasePath, PrintService &printing, QW
     if (const QScreen *screen = this->screen())
         size = size.boundedTo(screen->availableSize());
     resize(size.expandedTo(minimumSizeHint()));
+}
+
+void BoardWindow::showArchive(const QString &path)
+{
+    if (m_store.openArchive(path) != ReportStore::Opened::Archive) {
+        m_labelStatus->setText(tr("%1 cannot be shown: %2").arg(path, m_store.problem()));
+        return;
+    }
+    QString status = tr("An old term, read-only: %1.").arg(path);
+    if (!m_store.problem().isEmpty())
+        status += QLatin1Char(' ') + m_store.problem();
+    m_labelStatus->setText(status);
+    m_reportsModel->setDeskNames(m_store.classSetup().desks);
+    m_reportsModel->setStore(&m_store);
+    m_reportsModel->setFilter(currentFilter());
+    readClass();
+}
+
+ReportStore::Source BoardWindow::source() const
+{
+    return m_ingest ? m_ingest->source() : m_store.source();
 }
 
 BoardWindow::~BoardWindow()
@@ -305,12 +413,24 @@ QWidget *BoardWindow::buildPupilsPage()
     auto *choosePupil = new QHBoxLayout;
     auto *labelPupilView = plainLabel(tr("P&upil:"), "labelPupilView");
     m_comboPupilView = labelledChoice(labelPupilView, "comboPupilView", 16);
+    auto *printParents = named(new QPushButton(tr("Print Page for &Parents...")), "buttonParentsPage");
+    connect(printParents, &QPushButton::clicked, this, [this] { printParentsPages(false); });
     choosePupil->addWidget(labelPupilView);
     choosePupil->addWidget(m_comboPupilView);
     choosePupil->addStretch(1);
+    choosePupil->addWidget(printParents);
     column->addLayout(choosePupil);
+    // The drills' figures above, their chart over the days below; the
+    // teacher moves the line between them.
+    auto *split = named(new QSplitter(Qt::Vertical), "splitPupil");
     m_tablePupil = named(new QTableView, "tablePupil");
-    column->addWidget(m_tablePupil, 1);
+    m_chartPupil = named(new ProgressChartView, "chartPupil");
+    m_chartPupil->setMinimumHeight(fontMetrics().height() * 12);
+    split->addWidget(m_tablePupil);
+    split->addWidget(m_chartPupil);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 2);
+    column->addWidget(split, 1);
 
     m_pupilModel = new PupilDrillModel(this);
     m_pupilSorted = new QSortFilterProxyModel(this);
@@ -338,9 +458,27 @@ void BoardWindow::buildMenus()
     m_actionExportGrid->setObjectName(QStringLiteral("actionExportGrid"));
     m_actionPrintSummary = fileMenu->addAction(tr("&Print Class Summary..."), this, &BoardWindow::printSummary);
     m_actionPrintSummary->setObjectName(QStringLiteral("actionPrintSummary"));
+    m_actionParentsPages = fileMenu->addAction(tr("Print Pages for P&arents of the Class..."), this,
+                                               [this] { printParentsPages(true); });
+    m_actionParentsPages->setObjectName(QStringLiteral("actionParentsPages"));
+    fileMenu->addSeparator();
+    m_actionNewTerm = fileMenu->addAction(tr("Start a &New Term..."), this, &BoardWindow::askForNewTerm);
+    m_actionNewTerm->setObjectName(QStringLiteral("actionNewTerm"));
+    QAction *oldTerm = fileMenu->addAction(tr("&Open an Old Term..."), this, &BoardWindow::askForOldTerm);
+    oldTerm->setObjectName(QStringLiteral("actionOldTerm"));
     fileMenu->addSeparator();
     m_actionQuit = fileMenu->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
     m_actionQuit->setObjectName(QStringLiteral("actionQuit"));
+    QMenu *editMenu = menuBar()->addMenu(tr("&Edit"));
+    m_actionUndoRemoval = editMenu->addAction(tr("&Undo Removal"), QKeySequence::Undo, this, &BoardWindow::undoRemoval);
+    m_actionUndoRemoval->setObjectName(QStringLiteral("actionUndoRemoval"));
+    m_actionUndoRemoval->setEnabled(false);
+    QAction *remove = editMenu->addAction(tr("&Remove Selected Reports..."), QKeySequence::Delete, this,
+                                          &BoardWindow::askToRemoveSelected);
+    remove->setObjectName(QStringLiteral("actionRemoveReports"));
+    // Delete is the table's key only: in a text box it deletes text.
+    remove->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    m_tableReports->addAction(remove);
     QMenu *settingsMenu = menuBar()->addMenu(tr("&Settings"));
     m_actionProgramIds = settingsMenu->addAction(tr("&Program IDs..."), this, &BoardWindow::askForProgramIds);
     m_actionProgramIds->setObjectName(QStringLiteral("actionProgramIds"));
@@ -348,11 +486,17 @@ void BoardWindow::buildMenus()
     m_actionClassLists->setObjectName(QStringLiteral("actionClassLists"));
     m_actionDeskNames = settingsMenu->addAction(tr("&Desk Names..."), this, &BoardWindow::askForDeskNames);
     m_actionDeskNames->setObjectName(QStringLiteral("actionDeskNames"));
+    QMenu *helpMenu = menuBar()->addMenu(tr("&Help"));
+    QAction *help = helpMenu->addAction(tr("Class Board &Help"), QKeySequence::HelpContents, this, &BoardWindow::showHelp);
+    help->setObjectName(QStringLiteral("actionHelp"));
+    QAction *about = helpMenu->addAction(tr("&About %1").arg(QString::fromLatin1(ProductInfo::kBoardName)), this,
+                                         [this] { showBoardAbout(this); });
+    about->setObjectName(QStringLiteral("actionAbout"));
 }
 
 QStringList BoardWindow::programIds() const
 {
-    return m_ingest->programIds();
+    return m_ingest ? m_ingest->programIds() : QStringList();
 }
 
 void BoardWindow::setProgramIds(const QStringList &ids)
@@ -363,6 +507,8 @@ void BoardWindow::setProgramIds(const QStringList &ids)
         if (isUsableProgramId(trimmed) && !kept.contains(trimmed))
             kept.append(trimmed);
     }
+    if (!m_ingest)
+        return;
     QSettings().setValue(kProgramIdsKey, kept);
     m_ingest->setProgramIds(kept);
     refreshChoices();
@@ -370,6 +516,8 @@ void BoardWindow::setProgramIds(const QStringList &ids)
 
 QString BoardWindow::statusText() const
 {
+    if (!m_ingest)
+        return m_labelStatus->text();
     QString text = m_ingest->statusText();
     if (!m_setupProblem.isEmpty())
         text += QLatin1Char('\n') + m_setupProblem;
@@ -411,7 +559,7 @@ void BoardWindow::readClass()
         QList<ReportStore::Stored> reports;
     };
     auto read = std::make_shared<Read>();
-    m_recordThread = QThread::create([source = m_ingest->source(), connection, read] {
+    m_recordThread = QThread::create([source = source(), connection, read] {
         ReportStore reader(connection);
         if (!reader.openReader(source))
             return;
@@ -456,7 +604,8 @@ void BoardWindow::reportsStored(int added, const QStringList &, const QStringLis
 
 void BoardWindow::storeQueued()
 {
-    m_ingest->flush();
+    if (m_ingest)
+        m_ingest->flush();
     if (m_tableStale)
         refreshTable();
 }
@@ -469,6 +618,10 @@ void BoardWindow::closeForSession()
 
 void BoardWindow::closeEvent(QCloseEvent *event)
 {
+    if (!m_ingest) {
+        event->accept();
+        return;
+    }
     m_ingest->flush();
     const qsizetype waiting = m_ingest->waiting();
     if (waiting > 0 && !m_closingForSession && m_ingest->keeping() != BoardIngest::Keeping::ReadOnlyNewer) {
@@ -728,11 +881,165 @@ void BoardWindow::refreshPupilView()
 {
     m_pupilViewStale = false;
     const ClassRecord::Pupil pupil = pupilFromChoice(m_comboPupilView);
+    const ClassRecord::Scope scope = currentScope();
     if (pupil.key.isEmpty()) {
         m_pupilModel->setRows({});
+        m_chartPupil->setProgress({}, {}, scope.from, scope.to);
         return;
     }
-    m_pupilModel->setRows(m_record.summary(currentScope(), &pupil));
+    m_pupilModel->setRows(m_record.summary(scope, &pupil));
+    m_chartPupil->setProgress(pupil.name, progressOf(pupil, scope), scope.from, scope.to);
+}
+
+QList<DrillProgress> BoardWindow::progressOf(const ClassRecord::Pupil &pupil, const ClassRecord::Scope &scope) const
+{
+    // Drills by the names the grid and the pupils' program give them, in
+    // the program's order.
+    QList<PupilRound> rounds;
+    QStringList order;
+    for (const ReportStore::Stored &report : m_record.reportsOf(pupil, scope)) {
+        const QString drill = gridDrillName(report.drill);
+        rounds.append({report.received, drill, report.score, report.outOf});
+        if (!order.contains(drill))
+            order.append(drill);
+    }
+    std::sort(order.begin(), order.end(), [](const QString &a, const QString &b) {
+        return drillOrderOfShown(a) < drillOrderOfShown(b);
+    });
+    return progressByDrill(rounds, order);
+}
+
+void BoardWindow::printParentsPages(bool wholeClass)
+{
+    if (!isClassRead())
+        return;
+    const ClassRecord::Scope scope = currentScope();
+    QList<ClassRecord::Pupil> pupils;
+    if (wholeClass) {
+        const ClassRecord::Grid &grid = m_gridModel->grid();
+        for (int row = 0; row < m_gridSorted->rowCount(); ++row)
+            pupils.append(grid.pupils[m_gridSorted->mapToSource(m_gridSorted->index(row, 0)).row()]);
+    } else {
+        const ClassRecord::Pupil pupil = pupilFromChoice(m_comboPupilView);
+        if (!pupil.key.isEmpty())
+            pupils.append(pupil);
+    }
+    if (pupils.isEmpty()) {
+        QMessageBox::information(this, tr("Pages for Parents"), tr("Choose a pupil first."));
+        return;
+    }
+    QList<ParentsPage> pages;
+    for (const ClassRecord::Pupil &pupil : std::as_const(pupils))
+        pages.append({pupil.name, pupil.programId, scope.from, scope.to, progressOf(pupil, scope)});
+    const QString title = wholeClass ? tr("Pages for parents %1").arg(classText())
+                                     : tr("Page for parents %1").arg(pupils.first().name);
+    if (std::unique_ptr<PageSurface> page = m_printing.openPrintDialogFor(title))
+        paintParentsPages(*page, pages, QDate::currentDate());
+    emit parentsPagesPrinted();
+}
+
+void BoardWindow::removeReports(const QList<qint64> &ids)
+{
+    if (m_ingest && !ids.isEmpty())
+        m_ingest->remove(ids);
+}
+
+void BoardWindow::undoRemoval()
+{
+    if (!m_ingest || m_removals.isEmpty())
+        return;
+    m_ingest->restore(m_removals.takeLast());
+    m_actionUndoRemoval->setEnabled(!m_removals.isEmpty());
+}
+
+void BoardWindow::storeChanged()
+{
+    // Reports went out or came back: everything is read again.
+    m_reportsModel->setFilter(currentFilter());
+    readClass();
+}
+
+void BoardWindow::askToRemoveSelected()
+{
+    if (!m_ingest)
+        return;
+    QList<qint64> ids;
+    for (const QModelIndex &row : m_tableReports->selectionModel()->selectedRows())
+        ids.append(m_reportsModel->idAt(row.row()));
+    if (ids.isEmpty())
+        return;
+    const auto answer = QMessageBox::question(
+        this, tr("Remove Reports"),
+        tr("Remove %1? You can bring them back with Edit > Undo Removal until the board closes.")
+            .arg(ids.size() == 1 ? tr("this report") : tr("these %1 reports").arg(ids.size())),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer == QMessageBox::Yes)
+        removeReports(ids);
+}
+
+void BoardWindow::askToRemovePupil(const ClassRecord::Pupil &pupil)
+{
+    QList<qint64> ids;
+    for (const ReportStore::Stored &report : m_record.reportsOf(pupil, {pupil.programId, {}, {}}))
+        ids.append(report.id);
+    if (ids.isEmpty())
+        return;
+    const auto answer = QMessageBox::question(
+        this, tr("Remove Reports"),
+        tr("Remove all %1 of %2's reports, on every day? You can bring them back with Edit > Undo Removal until the "
+           "board closes.")
+            .arg(ids.size())
+            .arg(VisibleText::of(pupil.name, kLongestPupilName)),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer == QMessageBox::Yes)
+        removeReports(ids);
+}
+
+void BoardWindow::startNewTerm(const QString &path)
+{
+    if (!m_ingest)
+        return;
+    m_actionNewTerm->setEnabled(false);
+    m_ingest->archiveTo(path);
+}
+
+void BoardWindow::askForNewTerm()
+{
+    const qint64 kept = m_store.count();
+    const auto answer = QMessageBox::question(
+        this, tr("Start a New Term"),
+        tr("The %1 kept now move into an archive file of their own, which the board can open later (File > Open an "
+           "Old Term), and the board starts the new term empty. Class lists, merged names and desk names stay.\n\n"
+           "Choose where to keep the archive?")
+            .arg(kept == 1 ? tr("1 report") : tr("%1 reports").arg(groupedCount(kept))),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    if (answer != QMessageBox::Yes)
+        return;
+    const QString name = tr("Class board to %1.sqlite").arg(QDate::currentDate().toString(Qt::ISODate));
+    const QString path = QFileDialog::getSaveFileName(this, tr("Keep the Old Term As"), documentsPath(name),
+                                                      tr("Class board files (*.sqlite)"));
+    if (!path.isEmpty())
+        startNewTerm(path);
+}
+
+void BoardWindow::askForOldTerm()
+{
+    const QString path = QFileDialog::getOpenFileName(this, tr("Open an Old Term"), documentsPath({}),
+                                                      tr("Class board files (*.sqlite);;All files (*)"));
+    if (path.isEmpty())
+        return;
+    auto *window = new BoardWindow(ArchiveFile{path}, m_printing);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+}
+
+void BoardWindow::showHelp()
+{
+    if (!m_help)
+        m_help = new BoardHelpDialog(this);
+    m_help->show();
+    m_help->raise();
+    m_help->activateWindow();
 }
 
 bool BoardWindow::exportCsv(const QString &path) const
@@ -807,18 +1114,6 @@ bool BoardWindow::exportGridCsv(const QString &path) const
     return file.commit();
 }
 
-namespace {
-
-// Where a teacher's files go first: the Documents folder, as the desktop
-// names it.
-QString documentsPath(const QString &fileName)
-{
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return folder.isEmpty() ? fileName : QDir(folder).filePath(fileName);
-}
-
-} // namespace
-
 void BoardWindow::askForCsvFile()
 {
     const QString path = QFileDialog::getSaveFileName(this, tr("Export Reports as CSV"), documentsPath(QStringLiteral("reports.csv")),
@@ -890,7 +1185,7 @@ bool BoardWindow::keepSetup(const AddResult &result, const QString &what)
         showStatus();
         return true;
     }
-    const QString path = m_ingest->databasePath();
+    const QString path = m_ingest ? m_ingest->databasePath() : m_store.source().databaseName;
     QString why;
     switch (result.fault) {
     case StoreFault::DiskFull:
@@ -968,6 +1263,8 @@ void BoardWindow::showGridMenu(const QPoint &at)
     if (!index.isValid())
         return;
     const ClassRecord::Pupil pupil = m_gridModel->pupilAt(m_gridSorted->mapToSource(index).row());
+    if (!m_ingest)
+        return;
     const QStringList list = m_record.setup().lists.value(pupil.programId);
     QMenu menu(this);
     if (!pupil.onList && !list.isEmpty()) {
@@ -991,6 +1288,11 @@ void BoardWindow::showGridMenu(const QPoint &at)
     if (merged)
         menu.addAction(tr("&Separate the Names Merged Into %1").arg(VisibleText::of(pupil.name, kLongestPupilName)),
                        this, [this, pupil] { separatePupil(pupil); });
+    if (m_gridModel->grid().roundsOf(m_gridSorted->mapToSource(index).row()) > 0 || !pupil.onList) {
+        menu.addSeparator();
+        menu.addAction(tr("Re&move All Reports of %1...").arg(VisibleText::of(pupil.name, kLongestPupilName)), this,
+                       [this, pupil] { askToRemovePupil(pupil); });
+    }
     if (menu.isEmpty())
         return;
     menu.exec(m_tableGrid->viewport()->mapToGlobal(at));
@@ -1039,7 +1341,9 @@ void BoardWindow::askForDeskNames()
 
 void BoardWindow::keepView() const
 {
-    if (!m_viewRestored)
+    // An old term's window keeps nothing: the live board's view is the one
+    // saved.
+    if (!m_viewRestored || !m_ingest)
         return;
     QSettings settings;
     settings.setValue(kViewKey + QStringLiteral("classroom"), m_comboClassroom->currentData());
@@ -1062,7 +1366,7 @@ void BoardWindow::restoreView()
 {
     // Called when the controls are made and again once the class is read,
     // when the classroom, pupil and drill it names can be chosen.
-    if (m_viewRestored)
+    if (m_viewRestored || !m_ingest)
         return;
     QSettings settings;
     const auto choose = [&settings](QComboBox *combo, const QString &key) {

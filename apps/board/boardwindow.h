@@ -1,15 +1,19 @@
 #pragma once
 
 #include "board/classrecord.h"
+#include "board/pupilprogress.h"
 #include "reportstore/reportstore.h"
 
 #include <QMainWindow>
+#include <QList>
 #include <QStringList>
 
+class BoardHelpDialog;
 class BoardIngest;
 class ClassGridModel;
 class ClassGridSorter;
 class PrintService;
+class ProgressChartView;
 class PupilDrillModel;
 class QAction;
 class QCheckBox;
@@ -43,6 +47,13 @@ class BoardWindow : public QMainWindow
 
 public:
     BoardWindow(const QString &databasePath, PrintService &printing, QWidget *parent = nullptr);
+    // An old term's archive, shown read-only: nothing is heard or kept.
+    struct ArchiveFile
+    {
+        QString path;
+    };
+    BoardWindow(const ArchiveFile &archive, PrintService &printing, QWidget *parent = nullptr);
+    bool isArchive() const { return !m_ingest; }
     ~BoardWindow() override;
 
     // The program IDs heard; kept in the user's settings.
@@ -74,6 +85,21 @@ public:
     const ClassRecord &classRecord() const { return m_record; }
     bool isClassRead() const { return m_recordRead && !m_recordThread; }
 
+    // A pupil's page for parents, or the whole class's (the grid's pupils,
+    // in its order) in one print job.
+    void printParentsPages(bool wholeClass);
+
+    // Removing reports asks first (in the menus) and can be undone until
+    // the board closes; the answers come as reportsRemoved() and
+    // removalUndone().
+    void removeReports(const QList<qint64> &ids);
+    void undoRemoval();
+    bool canUndoRemoval() const { return !m_removals.isEmpty(); }
+
+    // A new term: the kept reports go into an archive file at `path` and
+    // the board starts empty; termStarted() says how it went.
+    void startNewTerm(const QString &path);
+
     // Takes the queued reports into the database now and shows them (tests,
     // closing).
     void storeQueued();
@@ -85,6 +111,10 @@ signals:
     void summaryPrinted();
     // The class record has been read (again) and the views show it.
     void classRead();
+    void parentsPagesPrinted();
+    void reportsRemoved(int count);
+    void removalUndone(int count);
+    void termStarted(bool ok, const QString &message);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -95,6 +125,16 @@ private:
     QWidget *buildReportsPage();
     QWidget *buildPupilsPage();
     void buildMenus();
+    void showArchive(const QString &path);
+    void fitToScreen();
+    ReportStore::Source source() const;
+    QList<DrillProgress> progressOf(const ClassRecord::Pupil &pupil, const ClassRecord::Scope &scope) const;
+    void askForNewTerm();
+    void askForOldTerm();
+    void askToRemoveSelected();
+    void askToRemovePupil(const ClassRecord::Pupil &pupil);
+    void showHelp();
+    void storeChanged();
     void storeReadable();
     void readClass();
     void classReadDone();
@@ -163,6 +203,13 @@ private:
     ReportsModel *m_reportsModel = nullptr;
     PupilDrillModel *m_pupilModel = nullptr;
     QSortFilterProxyModel *m_pupilSorted = nullptr;
+    ProgressChartView *m_chartPupil = nullptr;
+    BoardHelpDialog *m_help = nullptr;
+    // What was removed, newest last, for undoing until the board closes.
+    QList<QList<ReportStore::Row>> m_removals;
+    QAction *m_actionUndoRemoval = nullptr;
+    QAction *m_actionParentsPages = nullptr;
+    QAction *m_actionNewTerm = nullptr;
     QAction *m_actionProgramIds = nullptr;
     QAction *m_actionClassLists = nullptr;
     QAction *m_actionDeskNames = nullptr;

@@ -1,5 +1,7 @@
 #include "board/classsummary.h"
 
+#include "board/pupilprogress.h"
+
 #include "report/reportwire.h"
 #include "report/visibletext.h"
 #include "services/printing.h"
@@ -141,11 +143,7 @@ void useText(PageSurface &page, int size)
 
 QString trendText(const ReportStore::PupilDrill &row)
 {
-    const int earlier = percent(row.earlierShare);
-    const int later = percent(row.laterShare);
-    const QString arrow = later > earlier ? QStringLiteral("up") : later < earlier ? QStringLiteral("down")
-                                                                               : QStringLiteral("steady");
-    return QStringLiteral("%1% to %2% (%3)").arg(earlier).arg(later).arg(arrow);
+    return trendWords(row.rounds, row.earlierShare, row.laterShare);
 }
 
 QString summaryLine(const ReportStore::PupilDrill &row)

@@ -125,30 +125,37 @@ QString lastText(int score, int outOf)
     return QStringLiteral("Last score %1 of %2").arg(score).arg(outOf);
 }
 
-QString trendWords(const DrillProgress &progress)
+QString trendWords(int rounds, double earlierShare, double laterShare)
 {
-    const qsizetype rounds = progress.rounds.size();
-    if (rounds == 0)
+    if (rounds <= 0)
         return QStringLiteral("no rounds yet");
     if (rounds == 1)
         return QStringLiteral("one round so far");
     // With fewer rounds a half is a single round, and one good or bad day
     // would be called a trend; a parent would read too much into it.
     if (rounds < kRoundsForATrend)
-        return QStringLiteral("%1 rounds so far, too few for a trend").arg(rounds);
+        return QStringLiteral("%1 rounds so far").arg(rounds);
+    const int from = wholePercent(earlierShare);
+    const int to = wholePercent(laterShare);
+    // Five points is one question in a round of twenty: a difference that
+    // small is a good or bad day, not a change a parent should hear about.
+    const QString direction = to - from > kSteadyWithinPoints    ? QStringLiteral("rising")
+                              : from - to > kSteadyWithinPoints ? QStringLiteral("falling")
+                                                                : QStringLiteral("steady");
+    return QStringLiteral("%1% to %2% (%3)").arg(from).arg(to).arg(direction);
+}
+
+QString trendWords(const DrillProgress &progress)
+{
+    const qsizetype rounds = progress.rounds.size();
+    if (rounds < kRoundsForATrend)
+        return trendWords(int(rounds), 0, 0);
     // The halves split as the class summary splits them: an odd middle
     // round counts with the later half.
     const auto middle = progress.rounds.begin() + rounds / 2;
     const std::optional<double> earlier = meanShare(progress.rounds.begin(), middle);
     const std::optional<double> later = meanShare(middle, progress.rounds.end());
     if (!earlier || !later)
-        return QStringLiteral("%1 rounds so far, too few for a trend").arg(rounds);
-    const int from = wholePercent(*earlier);
-    const int to = wholePercent(*later);
-    // Five points is one question in a round of twenty: a difference that
-    // small is a good or bad day, not a change a parent should hear about.
-    const QString direction = to - from > kSteadyWithinPoints    ? QStringLiteral("rising")
-                              : from - to > kSteadyWithinPoints ? QStringLiteral("falling")
-                                                                : QStringLiteral("steady");
-    return QStringLiteral("from %1% to %2% right (%3)").arg(from).arg(to).arg(direction);
+        return QStringLiteral("%1 rounds so far").arg(rounds);
+    return trendWords(int(rounds), *earlier, *later);
 }

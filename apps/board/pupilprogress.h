@@ -50,7 +50,10 @@ int percentRight(const PupilRound &round);
 QString roundsText(int rounds);                      // "1 round", "3 rounds", "No rounds"
 QString bestText(int score, int outOf);              // "Best score 9 of 10"
 QString lastText(int score, int outOf);              // "Last score 7 of 10"
-QString trendWords(const DrillProgress &progress);   // "from 60% to 85% right (rising)"
+// The same words from a count of rounds and the mean share right (0 to 1)
+// of their earlier and later halves, as the class summary has them.
+QString trendWords(int rounds, double earlierShare, double laterShare);
+QString trendWords(const DrillProgress &progress);   // "60% to 85% (rising)"
 
 // The fewest rounds that show a trend, and how far apart (in percentage
 // points) the two halves may be and still be called steady.

@@ -29,6 +29,8 @@ public:
     void setDeskNames(const QHash<QString, QString> &desks);
     ReportStore::Filter filter() const { return m_filter; }
     ReportStore::Order order() const { return m_order; }
+    // The kept report shown in a row, by its id; 0 for no row.
+    qint64 idAt(int row) const { return row >= 0 && row < m_rows.size() ? m_rows[row].id : 0; }
     // How many reports the filter selects in all.
     qint64 total() const { return m_total; }
 

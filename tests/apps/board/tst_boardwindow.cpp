@@ -313,7 +313,7 @@ private slots:
         QCOMPARE(column(perPupil, 2), (QStringList{"2", "0"}));
         QCOMPARE(column(perPupil, 3), (QStringList{"10", "5"}));
         QCOMPARE(column(perPupil, 4), (QStringList{"10 of 10", "5 of 10"}));
-        QCOMPARE(column(perPupil, 5), (QStringList{"50% to 100% (up)", "50% to 50% (steady)"}));
+        QCOMPARE(column(perPupil, 5), (QStringList{"50% to 100% (rising)", "one round so far"}));
 
         // The CSV holds the selection (Ann, today), column by column.
         const QString csvPath = m_folder.filePath(QStringLiteral("ann.csv"));
@@ -337,9 +337,9 @@ private slots:
         QTRY_COMPARE(printer.dialogsOpened, 1);
         QVERIFY(printer.printedTexts().contains(QStringLiteral("Class summary")));
         QCOMPARE(cellsFrom(printer.printedTexts(), QStringLiteral("Ann")),
-                 (QStringList{"Ann", "Add Money (more than a dollar)", "4", "2", "10", "10 of 10", "50% to 100% (up)"}));
+                 (QStringList{"Ann", "Add Money (more than a dollar)", "4", "2", "10", "10 of 10", "50% to 100% (rising)"}));
         QCOMPARE(cellsFrom(printer.printedTexts(), QStringLiteral("=Bo")),
-                 (QStringList{"=Bo", "Add Money (more than a dollar)", "1", "0", "7", "7 of 10", "70% to 70% (steady)"}));
+                 (QStringList{"=Bo", "Add Money (more than a dollar)", "1", "0", "7", "7 of 10", "one round so far"}));
     }
 
     // The table shows at most the first 1,000 reports, but a click on a
@@ -450,8 +450,8 @@ private slots:
         QCOMPARE(lines[1], QStringLiteral("Printed %1, class CLASS4B, every day kept")
                                .arg(QDate::currentDate().toString(Qt::ISODate)));
         QCOMPARE(lines[2], QStringLiteral("Pupil Drill Rounds Perfect Best Last Trend"));
-        QCOMPARE(lines[3], QStringLiteral("Ann Add Money (more than a dollar) 4 2 10 10 of 10 50% to 100% (up)"));
-        QCOMPARE(lines[4], QStringLiteral("Bo Identify Coins (all) 1 0 7 7 of 10 70% to 70% (steady)"));
+        QCOMPARE(lines[3], QStringLiteral("Ann Add Money (more than a dollar) 4 2 10 10 of 10 50% to 100% (rising)"));
+        QCOMPARE(lines[4], QStringLiteral("Bo Identify Coins (all) 1 0 7 7 of 10 one round so far"));
     }
     // The table holds what has been scrolled to, and scrolling on reaches
     // every kept report, down to the oldest.

@@ -51,12 +51,22 @@ struct Trend
 {
     double earlier;
     double later;
-    QString text; // as the page says it
+    QString text; // as the page says it, of four rounds or more
 };
 
+// Fewer than four rounds have no trend to speak of: the page says so.
+QString trendOf(int rounds, const Trend &trend)
+{
+    if (rounds == 1)
+        return QStringLiteral("one round so far");
+    if (rounds < 4)
+        return QStringLiteral("%1 rounds so far").arg(rounds);
+    return trend.text;
+}
+
 const QList<Trend> kTrends = {
-    {0.4, 0.9, QStringLiteral("40% to 90% (up)")},
-    {0.75, 0.5, QStringLiteral("75% to 50% (down)")},
+    {0.4, 0.9, QStringLiteral("40% to 90% (rising)")},
+    {0.75, 0.5, QStringLiteral("75% to 50% (falling)")},
     {1.0, 1.0, QStringLiteral("100% to 100% (steady)")},
 };
 
@@ -86,7 +96,7 @@ Line lineOf(const QString &name, const QString &drill, int rounds, int perfect, 
                                 .arg(best)
                                 .arg(last)
                                 .arg(outOf)
-                                .arg(trend.text);
+                                .arg(trendOf(rounds, trend));
     return {row, printed};
 }
 
@@ -312,7 +322,7 @@ private slots:
                 QVERIFY2(printedLines[i].contains(QChar(0x2026)) && printedLines[i].startsWith(QStringLiteral("WILHELMINA")),
                          qPrintable(printedLines[i]));
                 QVERIFY2(printedLines[i].endsWith(QStringLiteral(" Count All Coins (less than a dollar) 12 3 10 9 of 10 "
-                                                                 "40% to 90% (up)")),
+                                                                 "40% to 90% (rising)")),
                          qPrintable(printedLines[i]));
                 continue;
             }
@@ -330,7 +340,7 @@ private slots:
         // the first page as on the last.
         const QList<Word> first = wordsOn(pdf, 1);
         const QList<Word> wideLine = lineStartingWith(first, QStringLiteral("WILHELMINA"));
-        QVERIFY2(textOf(wideLine).endsWith(QStringLiteral("12 3 10 9 of 10 40% to 90% (up)")), qPrintable(textOf(wideLine)));
+        QVERIFY2(textOf(wideLine).endsWith(QStringLiteral("12 3 10 9 of 10 40% to 90% (rising)")), qPrintable(textOf(wideLine)));
         for (const Word &w : wideLine)
             QVERIFY2(w.box.right() <= paper.printable.right(), qPrintable(w.text));
         const QList<Word> headingLine = lineStartingWith(first, QStringLiteral("Pupil"));
@@ -379,7 +389,7 @@ private slots:
         QFETCH(bool, nameCut);
         QFETCH(bool, drillCut);
         const QList<Line> lines = {
-            lineOf(QStringLiteral("Bo"), QStringLiteral("Count Coins"), 1, 0, 7, 7, 10, kTrends[1]),
+            lineOf(QStringLiteral("Bo"), QStringLiteral("Count Coins"), 4, 0, 7, 7, 10, kTrends[1]),
             lineOf(name, drill, rounds, 3, 10, 9, 10, kTrends[2]),
         };
         QTemporaryDir dir;
@@ -413,7 +423,7 @@ private slots:
         const Word *trendHeading = findWord(headingLine, QStringLiteral("Trend"));
         const Word *drillHeading = findWord(headingLine, QStringLiteral("Drill"));
         const Word *longRounds = findWord(line, QString::number(rounds));
-        const Word *shortRounds = findWord(shortLine, QStringLiteral("1"));
+        const Word *shortRounds = findWord(shortLine, QStringLiteral("4"));
         const Word *longTrend = findWord(line, QStringLiteral("100%"));
         const Word *shortTrend = findWord(shortLine, QStringLiteral("75%"));
         const Word *shortDrill = findWord(shortLine, QStringLiteral("Count"));

@@ -14,6 +14,8 @@
 #include "report/reportdatagram.h"
 
 #include "loopbackpeer.h"
+#include "print/qtprintservice.h"
+#include "services/printing.h"
 #include "skipping.h"
 #include "wireformat.h"
 
@@ -25,6 +27,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPrinter>
+#include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTableView>
@@ -92,6 +96,29 @@ void choose(QComboBox *combo, const QString &text)
     const int index = combo->findText(text);
     QVERIFY2(index >= 0, qPrintable(text));
     combo->setCurrentIndex(index);
+}
+
+// A letter-size PDF page, as the print dialog's printer would make it.
+std::unique_ptr<PageSurface> pdfPage(const QString &path)
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(path);
+    printer->setPageSize(QPageSize(QPageSize::Letter));
+    return printerPage(std::move(printer));
+}
+
+// The text of each page of a PDF.
+QStringList pagesOf(const QString &pdf)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!tool.waitForFinished(30000))
+        return {};
+    QStringList pages = QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
 }
 
 QStringList csvLines(const QString &path)
@@ -368,6 +395,117 @@ private slots:
         QCOMPARE(reports->horizontalHeader()->sortIndicatorSection(), 4);
         // Ann's two rounds since yesterday, lowest score first.
         QCOMPARE(column(reports, 4), (QStringList{"8 of 10", "9 of 10"}));
+    }
+
+    void aRemovalAsksNothingHereAndIsUndoneWhole()
+    {
+        fillStore();
+        FakePrintService printer;
+        BoardWindow board(databasePath(), printer);
+        QSignalSpy read(&board, &BoardWindow::classRead);
+        QVERIFY(read.wait(10000));
+        choose(board.findChild<QComboBox *>(QStringLiteral("comboClassroom")), kRoom4);
+        const auto *grid = board.findChild<QTableView *>(QStringLiteral("tableGrid"));
+        QList<qint64> ids;
+        for (const ClassRecord::Pupil &pupil : board.classRecord().pupils(kRoom4)) {
+            if (pupil.name == QStringLiteral("Ann Lee")) {
+                for (const ReportStore::Stored &report : board.classRecord().reportsOf(pupil, {}))
+                    ids.append(report.id);
+            }
+        }
+        QCOMPARE(ids.size(), 3);
+        QSignalSpy removed(&board, &BoardWindow::reportsRemoved);
+        board.removeReports(ids);
+        QVERIFY(removed.wait(10000));
+        QCOMPARE(removed.first().first().toInt(), 3);
+        QVERIFY(read.wait(10000));
+        QCOMPARE(column(grid, 2)[0], QStringLiteral("0"));
+        QCOMPARE(board.findChild<QLabel *>(QStringLiteral("labelShown"))->text(), QStringLiteral("3 reports."));
+        QVERIFY(board.canUndoRemoval());
+
+        QSignalSpy undone(&board, &BoardWindow::removalUndone);
+        board.undoRemoval();
+        QVERIFY(undone.wait(10000));
+        QCOMPARE(undone.first().first().toInt(), 3);
+        QVERIFY(read.wait(10000));
+        QCOMPARE(column(grid, 2)[0], QStringLiteral("3"));
+        QCOMPARE(column(grid, 4)[0], QStringLiteral("Last 9 of 10, best 9\n3 rounds"));
+        QVERIFY(!board.canUndoRemoval());
+    }
+
+    void aNewTermKeepsTheOldOneInAFileTheBoardOpensReadOnly()
+    {
+        fillStore();
+        FakePrintService printer;
+        const QString archive = m_folder.filePath(QStringLiteral("autumn.sqlite"));
+        QFile::remove(archive);
+        {
+            BoardWindow board(databasePath(), printer);
+            QSignalSpy read(&board, &BoardWindow::classRead);
+            QVERIFY(read.wait(10000));
+            QSignalSpy started(&board, &BoardWindow::termStarted);
+            board.startNewTerm(archive);
+            QVERIFY(started.wait(10000));
+            QVERIFY2(started.first().first().toBool(), qPrintable(started.first().last().toString()));
+            QVERIFY2(started.first().last().toString().startsWith(QStringLiteral("7 reports kept in ")),
+                     qPrintable(started.first().last().toString()));
+            QVERIFY(read.wait(10000));
+            choose(board.findChild<QComboBox *>(QStringLiteral("comboClassroom")), kRoom4);
+            // The new term starts empty; the class list stays.
+            const auto *grid = board.findChild<QTableView *>(QStringLiteral("tableGrid"));
+            QCOMPARE(column(grid, 0), (QStringList{"Ann Lee", "Bo Chan", "Cy Diaz", "Émile Roy"}));
+            QCOMPARE(column(grid, 2), (QStringList{"0", "0", "0", "0"}));
+            // A second new term into the same file is refused; nothing is
+            // overwritten.
+            started.clear();
+            board.startNewTerm(archive);
+            QVERIFY(started.wait(10000));
+            QVERIFY(!started.first().first().toBool());
+        }
+        BoardWindow old(BoardWindow::ArchiveFile{archive}, printer);
+        QVERIFY(old.isArchive());
+        QSignalSpy read(&old, &BoardWindow::classRead);
+        QVERIFY(read.wait(10000));
+        QVERIFY2(old.statusText().contains(QStringLiteral("read-only")), qPrintable(old.statusText()));
+        choose(old.findChild<QComboBox *>(QStringLiteral("comboClassroom")), kRoom4);
+        const auto *grid = old.findChild<QTableView *>(QStringLiteral("tableGrid"));
+        QCOMPARE(column(grid, 2), (QStringList{"3", "1", "0", "0", "1", "1"}));
+        QCOMPARE(old.findChild<QTableView *>(QStringLiteral("tableReports"))->model()->rowCount(), 6);
+    }
+
+    void pagesForParentsComeOneAPupilInOneJob()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            TILLWISE_SKIP_OR_FAIL_UNDER_CI("pdftotext (poppler-utils) is not installed");
+        fillStore();
+        const QString pdf = m_folder.filePath(QStringLiteral("parents.pdf"));
+        FakePrintService printer;
+        printer.pageTo = [&pdf] { return pdfPage(pdf); };
+        BoardWindow board(databasePath(), printer);
+        QSignalSpy read(&board, &BoardWindow::classRead);
+        QVERIFY(read.wait(10000));
+        choose(board.findChild<QComboBox *>(QStringLiteral("comboClassroom")), kRoom4);
+        QSignalSpy printed(&board, &BoardWindow::parentsPagesPrinted);
+        board.printParentsPages(true);
+        QCOMPARE(printed.size(), 1);
+        QCOMPARE(printer.jobNames.last(), QStringLiteral("Pages for parents ROOM4"));
+        const QStringList pages = pagesOf(pdf);
+        QCOMPARE(pages.size(), 6);
+        QVERIFY2(pages[0].contains(QStringLiteral("Ann Lee")) && pages[0].contains(QStringLiteral("Page 1 of 6")),
+                 qPrintable(pages[0]));
+        QVERIFY2(pages[0].contains(QStringLiteral("3 rounds so far")), qPrintable(pages[0]));
+        QVERIFY2(pages[0].contains(QStringLiteral("Best score 9 of 10")), qPrintable(pages[0]));
+        QVERIFY2(pages[5].contains(QStringLiteral("Zed")) && pages[5].contains(QStringLiteral("Page 6 of 6")),
+                 qPrintable(pages[5]));
+
+        // One pupil: the one chosen on the Pupils tab.
+        choose(board.findChild<QComboBox *>(QStringLiteral("comboPupilView")), QStringLiteral("Bo Chan"));
+        board.printParentsPages(false);
+        QCOMPARE(printer.jobNames.last(), QStringLiteral("Page for parents Bo Chan"));
+        const QStringList bo = pagesOf(pdf);
+        QCOMPARE(bo.size(), 1);
+        QVERIFY2(bo[0].contains(QStringLiteral("Bo Chan")) && bo[0].contains(QStringLiteral("one round so far")),
+                 qPrintable(bo[0]));
     }
 
     void theProgramIdsDialogWorksByKeyboard()

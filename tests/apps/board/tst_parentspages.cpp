@@ -201,14 +201,14 @@ private slots:
         const QString days = QStringLiteral("2026-09-01 to 2026-12-11, printed 2026-12-12");
         QCOMPARE(pages.page(0),
                  QStringList({"Page 1 of 3", "Ann Archer", "Class 4B", days, "Count Coins", "4 rounds",
-                              "Best score 9 of 10", "Last score 9 of 10", "from 60% to 85% right (rising)", "Add Money",
+                              "Best score 9 of 10", "Last score 9 of 10", "60% to 85% (rising)", "Add Money",
                               "1 round", "Best score 6 of 10", "Last score 6 of 10", "one round so far"}));
         QCOMPARE(pages.page(1),
                  QStringList({"Page 2 of 3", "Bo Baker", "Class 4B", days, "Count Coins", "4 rounds",
-                              "Best score 9 of 10", "Last score 7 of 10", "from 90% to 65% right (falling)"}));
+                              "Best score 9 of 10", "Last score 7 of 10", "90% to 65% (falling)"}));
         QCOMPARE(pages.page(2),
                  QStringList({"Page 3 of 3", "Cy Chen", "Class 4B", days, "Identify Coins (all)", "3 rounds",
-                              "Best score 10 of 10", "Last score 10 of 10", "3 rounds so far, too few for a trend"}));
+                              "Best score 10 of 10", "Last score 10 of 10", "3 rounds so far"}));
 
         for (qsizetype p = 0; p < 3; ++p) {
             QCOMPARE(pages.pictures[p].size(), 1);
@@ -409,10 +409,10 @@ private slots:
         }
         const QString days = QStringLiteral("2026-09-01 to 2026-12-11, printed 2026-12-12");
         QCOMPARE(pages[0], QStringList({"Ann Archer Page 1 of 2", "Class 4B", days, "Count Coins",
-                                        "4 rounds Best score 9 of 10 Last score 9 of 10 from 60% to 85% right (rising)",
+                                        "4 rounds Best score 9 of 10 Last score 9 of 10 60% to 85% (rising)",
                                         "Add Money", "1 round Best score 6 of 10 Last score 6 of 10 one round so far"}));
         QCOMPARE(pages[1], QStringList({"Bo Baker Page 2 of 2", "Class 4B", days, "Count Coins",
-                                        "4 rounds Best score 9 of 10 Last score 7 of 10 from 90% to 65% right (falling)"}));
+                                        "4 rounds Best score 9 of 10 Last score 7 of 10 90% to 65% (falling)"}));
 
         const QString keep = qEnvironmentVariable("TILLWISE_PRINT_KEEP");
         if (!keep.isEmpty()) {

@@ -91,34 +91,34 @@ private slots:
         QTest::addRow("one perfect round is one round, not a hundred to a hundred percent")
             << QStringLiteral("10/10") << QStringLiteral("one round so far");
         QTest::addRow("two rounds are too few, however far apart")
-            << QStringLiteral("1/10 10/10") << QStringLiteral("2 rounds so far, too few for a trend");
+            << QStringLiteral("1/10 10/10") << QStringLiteral("2 rounds so far");
         QTest::addRow("three rounds are too few")
-            << QStringLiteral("2/10 5/10 9/10") << QStringLiteral("3 rounds so far, too few for a trend");
+            << QStringLiteral("2/10 5/10 9/10") << QStringLiteral("3 rounds so far");
         // (50 + 70) / 2 = 60 and (80 + 90) / 2 = 85.
         QTest::addRow("four rounds going up are rising")
-            << QStringLiteral("5/10 7/10 8/10 9/10") << QStringLiteral("from 60% to 85% right (rising)");
+            << QStringLiteral("5/10 7/10 8/10 9/10") << QStringLiteral("60% to 85% (rising)");
         QTest::addRow("four rounds going down are falling")
-            << QStringLiteral("9/10 9/10 6/10 7/10") << QStringLiteral("from 90% to 65% right (falling)");
+            << QStringLiteral("9/10 9/10 6/10 7/10") << QStringLiteral("90% to 65% (falling)");
         QTest::addRow("a rise of five points is steady")
-            << QStringLiteral("6/10 7/10 7/10 7/10") << QStringLiteral("from 65% to 70% right (steady)");
+            << QStringLiteral("6/10 7/10 7/10 7/10") << QStringLiteral("65% to 70% (steady)");
         QTest::addRow("a rise of six points is rising")
-            << QStringLiteral("30/50 30/50 33/50 33/50") << QStringLiteral("from 60% to 66% right (rising)");
+            << QStringLiteral("30/50 30/50 33/50 33/50") << QStringLiteral("60% to 66% (rising)");
         QTest::addRow("a fall of five points is steady")
-            << QStringLiteral("16/20 16/20 15/20 15/20") << QStringLiteral("from 80% to 75% right (steady)");
+            << QStringLiteral("16/20 16/20 15/20 15/20") << QStringLiteral("80% to 75% (steady)");
         QTest::addRow("a fall of six points is falling")
-            << QStringLiteral("40/50 40/50 37/50 37/50") << QStringLiteral("from 80% to 74% right (falling)");
+            << QStringLiteral("40/50 40/50 37/50 37/50") << QStringLiteral("80% to 74% (falling)");
         QTest::addRow("a perfect term is steady at the top")
-            << QStringLiteral("10/10 10/10 10/10 10/10") << QStringLiteral("from 100% to 100% right (steady)");
+            << QStringLiteral("10/10 10/10 10/10 10/10") << QStringLiteral("100% to 100% (steady)");
         // Earlier 40 and 60; later 100, 100 and 100. Were the middle round
         // earlier, the first half would be 67%.
         QTest::addRow("an odd middle round counts with the later half")
-            << QStringLiteral("4/10 6/10 10/10 10/10 10/10") << QStringLiteral("from 50% to 100% right (rising)");
+            << QStringLiteral("4/10 6/10 10/10 10/10 10/10") << QStringLiteral("50% to 100% (rising)");
         // 1 of 2 and 10 of 10 are 50% and 100%: 75%. Counted as questions,
         // the first half would be 11 of 12, 92%.
         QTest::addRow("a short round weighs as much as a long one")
-            << QStringLiteral("1/2 10/10 5/10 5/10") << QStringLiteral("from 75% to 50% right (falling)");
+            << QStringLiteral("1/2 10/10 5/10 5/10") << QStringLiteral("75% to 50% (falling)");
         QTest::addRow("a half percent is rounded up")
-            << QStringLiteral("5/8 5/8 5/8 5/8") << QStringLiteral("from 63% to 63% right (steady)");
+            << QStringLiteral("5/8 5/8 5/8 5/8") << QStringLiteral("63% to 63% (steady)");
     }
 
     void theTrendComparesTheFirstHalfOfTheRoundsWithTheSecond()
@@ -200,7 +200,7 @@ private slots:
         };
         const QList<DrillProgress> grouped = progressByDrill(rounds);
         QCOMPARE(grouped.size(), 1);
-        QCOMPARE(trendWords(grouped.first()), QStringLiteral("from 60% to 85% right (rising)"));
+        QCOMPARE(trendWords(grouped.first()), QStringLiteral("60% to 85% (rising)"));
         QCOMPARE(lastText(grouped.first().last().score, grouped.first().last().outOf),
                  QStringLiteral("Last score 9 of 10"));
     }

@@ -112,7 +112,7 @@ private slots:
             QCOMPARE(top[2], QStringLiteral("Pupil Drill Rounds Perfect Best Last Trend"));
             // OCR runs "8 of 10" together, so the line is read around it.
             static const QRegularExpression firstLine(
-                QStringLiteral("^Pupil (\\d{3}) Count Coins 4 1 10 .* 50% to 80% \\(up\\)$"));
+                QStringLiteral("^Pupil (\\d{3}) Count Coins 4 1 10 .* 50% to 80% \\(rising\\)$"));
             const QRegularExpressionMatch first = firstLine.match(top[3]);
             QVERIFY2(first.hasMatch(), qPrintable(top[3]));
             firstPupils.append(first.captured(1).toInt());
