@@ -66,8 +66,9 @@ QString helpHtml()
     parts << section(
         BoardHelpDialog::tr("The Reports view"),
         BoardHelpDialog::tr(
-            "<p>Every report the board has kept, one line for each round. Choose a classroom, a pupil, a drill "
-            "or the days to see only those reports. Click any column's heading to sort by it.</p>"
+            "<p>Every report the board has kept, one line for each round. Choose a pupil or a drill here, or the "
+            "classroom and the days above the views, to see only those reports. Click any column's heading to "
+            "sort by it.</p>"
             "<p>Exporting as CSV writes the reports just as the table shows them: only the ones your choices "
             "let through, in the table's order.</p>"));
 
@@ -95,11 +96,14 @@ QString helpHtml()
         BoardHelpDialog::tr("The File menu"),
         BoardHelpDialog::tr(
             "<p>Export and print what the views show, as described above.</p>"
-            "<p><b>A new term</b>: the reports kept so far are put into an archive file of their own, and the "
-            "board starts the term empty. The board can open an archive later, read-only, to look back at an "
-            "old term.</p>"
-            "<p>Nothing is deleted without a kept copy. Before reports are removed the board asks, and the "
-            "removal can be undone until the board is closed.</p>"));
+            "<p><b>A new term</b> (File &gt; Start a New Term): the reports kept so far are put into an archive "
+            "file of their own, and the board starts the term empty; class lists, merged names and desk names "
+            "stay. File &gt; Open an Old Term shows an archive later, read-only, to look back at an old "
+            "term.</p>"
+            "<p>Nothing is deleted without a kept copy. Reports are removed from the Reports view (select them, "
+            "then Edit &gt; Remove Selected Reports) or all of one pupil's from the Class view (right-click the "
+            "pupil). The board asks first, and Edit &gt; Undo Removal brings them back until the board is "
+            "closed.</p>"));
     return parts.join(QString());
 }
 

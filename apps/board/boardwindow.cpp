@@ -11,7 +11,6 @@
 #include "board/progresschart.h"
 #include "board/pupildrillmodel.h"
 #include "board/reportsmodel.h"
-#include "catalogue/exercisecatalogue.h"
 #include "ingest/boardingest.h"
 #include "product/productinfo.h"
 #include "report/reportcsv.h"
@@ -95,18 +94,6 @@ QString documentsPath(const QString &fileName)
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return folder.isEmpty() ? fileName : QDir(folder).filePath(fileName);
-}
-
-// The place of a drill's shown name in the pupils' program's order.
-int drillOrderOfShown(const QString &shown)
-{
-    int place = 0;
-    for (const Exercise &exercise : kExercises) {
-        if (gridDrillName(QString::fromLatin1(exercise.teacherName)) == shown)
-            return place;
-        ++place;
-    }
-    return INT_MAX;
 }
 
 } // namespace
@@ -331,12 +318,26 @@ QWidget *BoardWindow::buildClassPage()
     m_tableGrid->setWordWrap(true);
     // Each cell is two lines: the scores, then the rounds.
     m_tableGrid->verticalHeader()->setDefaultSectionSize(fontMetrics().lineSpacing() * 2 + 8);
-    m_tableGrid->horizontalHeader()->setDefaultSectionSize(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 22);
+    // Sized for their usual contents in the font in use: the drills' two
+    // lines, a name, a classroom, a count and a time.
+    const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    m_tableGrid->horizontalHeader()->setDefaultSectionSize(digit * 22);
+    m_tableGrid->horizontalHeader()->setMinimumSectionSize(digit * 6);
     m_tableGrid->horizontalHeader()->setSortIndicator(ClassGridModel::PupilColumn, Qt::AscendingOrder);
     m_tableGrid->setSortingEnabled(true);
     m_tableGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_tableGrid, &QWidget::customContextMenuRequested, this, &BoardWindow::showGridMenu);
     connect(m_tableGrid->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, [this] { keepView(); });
+    // The grid's columns come and go with the drills played: the fixed ones
+    // get their widths back each time.
+    const auto sizeFixedColumns = [this, digit] {
+        m_tableGrid->setColumnWidth(ClassGridModel::PupilColumn, digit * 26);
+        m_tableGrid->setColumnWidth(ClassGridModel::ClassroomColumn, digit * 11);
+        m_tableGrid->setColumnWidth(ClassGridModel::RoundsColumn, digit * 8);
+        m_tableGrid->setColumnWidth(ClassGridModel::LastPlayedColumn, digit * 17);
+    };
+    connect(m_gridModel, &QAbstractItemModel::modelReset, this, sizeFixedColumns);
+    sizeFixedColumns();
     column->addWidget(m_tableGrid, 1);
 
     auto *under = new QHBoxLayout;
@@ -426,6 +427,8 @@ QWidget *BoardWindow::buildPupilsPage()
     m_tablePupil = named(new QTableView, "tablePupil");
     m_chartPupil = named(new ProgressChartView, "chartPupil");
     m_chartPupil->setMinimumHeight(fontMetrics().height() * 12);
+    // Room for the heading and five drills before the chart takes the rest.
+    m_tablePupil->setMinimumHeight(fontMetrics().lineSpacing() * 9);
     split->addWidget(m_tablePupil);
     split->addWidget(m_chartPupil);
     split->setStretchFactor(0, 1);
@@ -827,7 +830,9 @@ void BoardWindow::refreshClassViews()
     for (int p = 0; p < grid.pupils.size(); ++p)
         rounds += grid.roundsOf(p);
     const QString pupils = grid.pupils.size() == 1 ? tr("1 pupil") : tr("%1 pupils").arg(grid.pupils.size());
-    m_labelGrid->setText(tr("%1, %2 in %3.").arg(pupils, roundsText(rounds), daysText()));
+    m_labelGrid->setText(tr("%1, %2 in %3.")
+                             .arg(pupils, rounds == 1 ? tr("1 round") : tr("%1 rounds").arg(groupedCount(rounds)),
+                                  daysText()));
     showNotPlayed();
 }
 
@@ -893,18 +898,19 @@ void BoardWindow::refreshPupilView()
 
 QList<DrillProgress> BoardWindow::progressOf(const ClassRecord::Pupil &pupil, const ClassRecord::Scope &scope) const
 {
-    // Drills by the names the grid and the pupils' program give them, in
-    // the program's order.
+    // Drills by the names the tables give them, in the pupils' program's
+    // order, so the chart's legend reads as the figures above it.
     QList<PupilRound> rounds;
     QStringList order;
     for (const ReportStore::Stored &report : m_record.reportsOf(pupil, scope)) {
-        const QString drill = gridDrillName(report.drill);
-        rounds.append({report.received, drill, report.score, report.outOf});
-        if (!order.contains(drill))
-            order.append(drill);
+        rounds.append({report.received, report.drill, report.score, report.outOf});
+        if (!order.contains(report.drill))
+            order.append(report.drill);
     }
     std::sort(order.begin(), order.end(), [](const QString &a, const QString &b) {
-        return drillOrderOfShown(a) < drillOrderOfShown(b);
+        const int orderA = drillOrder(a);
+        const int orderB = drillOrder(b);
+        return orderA != orderB ? orderA < orderB : PupilName::lessThan(a, b);
     });
     return progressByDrill(rounds, order);
 }

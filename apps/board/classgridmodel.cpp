@@ -134,6 +134,8 @@ QVariant ClassGridModel::data(const QModelIndex &index, int role) const
         default:
             return {};
         }
+    case Qt::TextAlignmentRole:
+        return column == RoundsColumn ? int(Qt::AlignRight | Qt::AlignVCenter) : int(Qt::AlignLeft | Qt::AlignVCenter);
     case kPupilRole:
         return row;
     case kListedRole:
