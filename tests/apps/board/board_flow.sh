@@ -4,7 +4,7 @@
 #
 #   the real Class Board listens for CLASS4B; copies of the real Tillwise
 #   program with the key file, one after the other, each play a round and
-#   quit with a pupil's name (Ada, then Ben, then Ada again typing "ada");
+#   quit with a pupil's name (Ada, Ben, Cy, then Ada again typing "ada");
 #   the board keeps every row, its class view shows Ada once, and
 #   tillwise-listen --csv heard every report in its columns; restarted, the
 #   board shows them again; a hostile flood from 5,000 source addresses
@@ -108,6 +108,7 @@ play_as() {
 }
 play_as Ada
 play_as Ben
+play_as Cy
 play_as ada
 
 e2e_step "the class view shows Ada once, however she typed her name"
@@ -120,26 +121,26 @@ scores="$(rows | awk -F'|' '$1 == "Ada" || $1 == "ada" {print $3}' | tr '\n' ' '
 read -r first second <<<"$scores"
 best=$(( first > second ? first : second ))
 cell="Last $second of 10, best $best 2 rounds"
-if "$E2E_PYTHON" "$E2E_HERE/control_rect.py" --wait 5 "Tillwise Class Board" Ada Ben "$cell" >/dev/null \
+if "$E2E_PYTHON" "$E2E_HERE/control_rect.py" --wait 5 "Tillwise Class Board" Ada Ben Cy "$cell" >/dev/null \
     2>"$E2E_ARTIFACTS/class-view-cells.txt"; then
-    e2e_pass "one row for Ada, her cell \"$cell\", and one for Ben"
+    e2e_pass "one row for Ada, her cell \"$cell\", and one each for Ben and Cy"
 else
     e2e_fail "the class view does not show Ada's two rounds as one pupil ($cell): $(cat "$E2E_ARTIFACTS/class-view-cells.txt")"
 fi
 stop_board
 got="$(rows | cut -d'|' -f1,2 | tr '\n' ' ')"
-if [ "$got" = "Ada|Identify Coins (all) Ben|Identify Coins (all) ada|Identify Coins (all) " ]; then
+if [ "$got" = "Ada|Identify Coins (all) Ben|Identify Coins (all) Cy|Identify Coins (all) ada|Identify Coins (all) " ]; then
     e2e_pass "the board kept every round as typed: $(rows | tr '\n' ' ')"
 else
-    e2e_fail "expected Ada's, Ben's and ada's rounds, the board kept: $got"
+    e2e_fail "expected Ada's, Ben's, Cy's and ada's rounds, the board kept: $got"
 fi
 
 e2e_step "the listener's CSV has every report in its columns"
-python3 - "$E2E_ARTIFACTS/listener.csv" <<'PY' && e2e_pass "header and three rows, column by column" || e2e_fail "the CSV is not as expected: $(cat "$E2E_ARTIFACTS/listener.csv")"
+python3 - "$E2E_ARTIFACTS/listener.csv" <<'PY' && e2e_pass "header and four rows, column by column" || e2e_fail "the CSV is not as expected: $(cat "$E2E_ARTIFACTS/listener.csv")"
 import csv, re, sys
 rows = list(csv.reader(open(sys.argv[1], newline="")))
 assert rows[0] == ["received", "computer", "name", "program version", "score", "out of", "drill", "date", "time"], rows[0]
-assert [row[2] for row in rows[1:]] == ["Ada", "Ben", "ada"], rows
+assert [row[2] for row in rows[1:]] == ["Ada", "Ben", "Cy", "ada"], rows
 for row in rows[1:]:
     assert re.fullmatch(r"\d{4}-\d\d-\d\d \d\d:\d\d:\d\d", row[0]), row
     assert row[1] == "127.0.0.1" and row[3] == "2.2" and row[5] == "10", row
@@ -216,10 +217,10 @@ PY
 sleep 1
 stop_board
 got="$(rows | cut -d'|' -f1 | tr '\n' ' ')"
-if [ "$got" = "Ada Ben ada Zoe " ]; then
+if [ "$got" = "Ada Ben Cy ada Zoe " ]; then
     e2e_pass "no row from the flood, and the real report after it arrived"
 else
-    e2e_fail "expected the rows of Ada, Ben, ada and Zoe, the board kept: $(rows | tr '\n' ' ')"
+    e2e_fail "expected the rows of Ada, Ben, Cy, ada and Zoe, the board kept: $(rows | tr '\n' ' ')"
 fi
 
 e2e_finish
