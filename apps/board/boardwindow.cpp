@@ -556,25 +556,20 @@ void BoardWindow::readClass()
     // goes on taking reports; after that only new ones are read.
     static QAtomicInt readers;
     const QString connection = QStringLiteral("classRecord%1").arg(readers.fetchAndAddRelaxed(1));
-    struct Read
-    {
-        ReportStore::ClassSetup setup;
-        QList<ReportStore::Stored> reports;
-    };
-    auto read = std::make_shared<Read>();
+    // The record is made there too: folding every name and grouping a
+    // term's reports is work the window should not wait for.
+    auto read = std::make_shared<ClassRecord>();
     m_recordThread = QThread::create([source = source(), connection, read] {
         ReportStore reader(connection);
         if (!reader.openReader(source))
             return;
-        read->setup = reader.classSetup();
-        read->reports = reader.after(0, {}, INT_MAX);
+        read->setSetup(reader.classSetup());
+        read->add(reader.after(0, {}, INT_MAX));
     });
     connect(m_recordThread, &QThread::finished, this, [this, read] {
         m_recordThread->deleteLater();
         m_recordThread = nullptr;
-        m_record.clear();
-        m_record.setSetup(read->setup);
-        m_record.add(read->reports);
+        m_record = std::move(*read);
         m_recordRead = true;
         if (m_readAgain) {
             readClass();
@@ -591,12 +586,20 @@ void BoardWindow::classReadDone()
     m_record.add(m_store.after(m_record.lastId(), {}, INT_MAX));
     refreshChoices();
     restoreView();
-    refreshClassViews();
-    m_tableStale = true;
-    refreshTable();
-    refreshPupilView();
-    emit classRead();
-    printWhenRead();
+    // The views are filled on the next turn of the event loop: each half
+    // of the work is a frame of its own, and neither keeps the window
+    // waiting long on a large class.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_recordThread)
+                return;
+            m_tableStale = true;
+            refreshTable();
+            emit classRead();
+            printWhenRead();
+        },
+        Qt::QueuedConnection);
 }
 
 void BoardWindow::reportsStored(int added, const QStringList &, const QStringList &)
@@ -961,7 +964,7 @@ void BoardWindow::undoRemoval()
 void BoardWindow::storeChanged()
 {
     // Reports went out or came back: everything is read again.
-    m_reportsModel->setFilter(currentFilter());
+    m_reportsModel->refresh();
     readClass();
 }
 
@@ -1168,14 +1171,21 @@ void BoardWindow::printWhenRead()
         return;
     m_summaryWanted = false;
     m_actionPrintSummary->setEnabled(true);
-    // The pupils in the grid's order, as the teacher sorted them.
-    const ClassRecord::Scope scope = currentScope();
-    const ClassRecord::Grid &grid = m_gridModel->grid();
-    QList<ReportStore::PupilDrill> rows;
-    for (int row = 0; row < m_gridSorted->rowCount(); ++row) {
-        const int p = m_gridSorted->mapToSource(m_gridSorted->index(row, 0)).row();
-        rows.append(m_record.summary(scope, &grid.pupils[p]));
+    // The pupils in the grid's order, as the teacher sorted them; the grid
+    // is made again first, so that it and the summary count the same
+    // pupils.
+    refreshClassViews();
+    QList<int> pupilOfRow;
+    const QList<ReportStore::PupilDrill> summed = m_record.summary(currentScope(), nullptr, &pupilOfRow);
+    QList<QList<ReportStore::PupilDrill>> byPupil(m_gridModel->grid().pupils.size());
+    for (qsizetype i = 0; i < summed.size(); ++i) {
+        if (pupilOfRow[i] < byPupil.size())
+            byPupil[pupilOfRow[i]].append(summed[i]);
     }
+    QList<ReportStore::PupilDrill> rows;
+    rows.reserve(summed.size());
+    for (int row = 0; row < m_gridSorted->rowCount(); ++row)
+        rows.append(byPupil.value(m_gridSorted->mapToSource(m_gridSorted->index(row, 0)).row()));
     const QString className = classText();
     // The name a print queue shows for the job, and a PDF printer's file
     // name.

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <limits>
+#include <utility>
 
 namespace {
 
@@ -16,6 +18,13 @@ QString identityOf(const QString &programId, const QString &key)
 }
 
 } // namespace
+
+struct ClassRecord::Passed
+{
+    std::vector<char> report; // the report is in the scope
+    std::vector<char> pupil;  // the pupil has a report in the scope
+    std::vector<char> drill;  // the drill has a report in the scope
+};
 
 int ClassRecord::Grid::roundsOf(int pupil) const
 {
@@ -42,7 +51,7 @@ void ClassRecord::setSetup(const ReportStore::ClassSetup &setup)
     m_listNames.clear();
     for (auto list = setup.lists.cbegin(); list != setup.lists.cend(); ++list) {
         for (const QString &name : list.value()) {
-            const QString key = PupilName::key(name);
+            const QString key = keyOf(name);
             if (key.isEmpty() || m_listNames[list.key()].contains(key))
                 continue;
             m_listNames[list.key()].insert(key, name);
@@ -54,7 +63,7 @@ void ClassRecord::setSetup(const ReportStore::ClassSetup &setup)
     for (auto aliases = setup.aliases.cbegin(); aliases != setup.aliases.cend(); ++aliases) {
         const QHash<QString, QString> &names = m_listNames[aliases.key()];
         for (auto alias = aliases.value().cbegin(); alias != aliases.value().cend(); ++alias) {
-            const QString pupil = PupilName::key(alias.value());
+            const QString pupil = keyOf(alias.value());
             if (names.contains(pupil) && !names.contains(alias.key()))
                 m_identity[aliases.key()].insert(alias.key(), pupil);
         }
@@ -62,9 +71,17 @@ void ClassRecord::setSetup(const ReportStore::ClassSetup &setup)
     resolveAll();
 }
 
+QString ClassRecord::keyOf(const QString &name) const
+{
+    auto found = m_keys.constFind(name);
+    if (found == m_keys.cend())
+        found = m_keys.insert(name, PupilName::key(name));
+    return *found;
+}
+
 QString ClassRecord::pupilKeyOf(const QString &programId, const QString &name) const
 {
-    const QString key = PupilName::key(name);
+    const QString key = keyOf(name);
     const auto room = m_identity.constFind(programId);
     if (room != m_identity.cend()) {
         const auto known = room->constFind(key);
@@ -74,108 +91,126 @@ QString ClassRecord::pupilKeyOf(const QString &programId, const QString &name) c
     return key;
 }
 
+int ClassRecord::entryFor(const QString &programId, const QString &key)
+{
+    const QString identity = identityOf(programId, key);
+    const auto found = m_entryIndex.constFind(identity);
+    if (found != m_entryIndex.cend())
+        return *found;
+    m_entries.push_back({programId, key, {}});
+    m_entryIndex.insert(identity, int(m_entries.size()) - 1);
+    return int(m_entries.size()) - 1;
+}
+
+void ClassRecord::take(const ReportStore::Stored &report)
+{
+    const qsizetype at = qsizetype(m_reports.size());
+    m_reports.push_back(report);
+    const int pupil = entryFor(report.programId, pupilKeyOf(report.programId, report.name));
+    m_reportPupil.push_back(pupil);
+    auto spelling = m_entries[pupil].typed.find(report.name);
+    if (spelling == m_entries[pupil].typed.end())
+        spelling = m_entries[pupil].typed.insert(report.name, {0, at});
+    ++spelling->first;
+    auto drill = m_drillIndex.constFind(report.drill);
+    if (drill == m_drillIndex.cend()) {
+        m_drills.append(report.drill);
+        drill = m_drillIndex.insert(report.drill, int(m_drills.size()) - 1);
+    }
+    m_reportDrill.push_back(*drill);
+    // Days are the teacher's days: local time, as the filters show them.
+    m_reportDay.push_back(report.received.toLocalTime().date().toJulianDay());
+}
+
 void ClassRecord::resolveAll()
 {
-    m_pupilOf.resize(m_reports.size());
-    for (std::size_t i = 0; i < m_reports.size(); ++i)
-        m_pupilOf[i] = pupilKeyOf(m_reports[i].programId, m_reports[i].name);
+    std::vector<ReportStore::Stored> reports = std::move(m_reports);
+    const qint64 lastId = m_lastId;
+    clear();
+    m_lastId = lastId;
+    m_reports.reserve(reports.size());
+    for (const ReportStore::Stored &report : reports)
+        take(report);
 }
 
 void ClassRecord::add(const QList<ReportStore::Stored> &reports)
 {
+    m_reports.reserve(m_reports.size() + reports.size());
     for (const ReportStore::Stored &report : reports) {
         // Reports come in the order they were kept; one read twice (a
         // refresh that overlaps the first read) is left out.
         if (report.id <= m_lastId)
             continue;
         m_lastId = report.id;
-        m_reports.push_back(report);
-        m_pupilOf.push_back(pupilKeyOf(report.programId, report.name));
+        take(report);
     }
 }
 
 void ClassRecord::clear()
 {
     m_reports.clear();
-    m_pupilOf.clear();
+    m_reportPupil.clear();
+    m_reportDrill.clear();
+    m_reportDay.clear();
+    m_entries.clear();
+    m_entryIndex.clear();
+    m_drills.clear();
+    m_drillIndex.clear();
     m_lastId = 0;
 }
 
-bool ClassRecord::inScope(const ReportStore::Stored &report, const Scope &scope) const
+ClassRecord::Passed ClassRecord::pass(const Scope &scope) const
 {
-    if (!scope.programId.isEmpty() && report.programId != scope.programId)
-        return false;
-    // Days are the teacher's days: local time, as the filters show them.
-    const QDate day = report.received.toLocalTime().date();
-    if (scope.from.isValid() && day < scope.from)
-        return false;
-    if (scope.to.isValid() && day > scope.to)
-        return false;
-    return true;
+    Passed passed;
+    passed.report.assign(m_reports.size(), 0);
+    passed.pupil.assign(m_entries.size(), 0);
+    passed.drill.assign(m_drills.size(), 0);
+    const qint64 from = scope.from.isValid() ? scope.from.toJulianDay() : std::numeric_limits<qint64>::min();
+    const qint64 to = scope.to.isValid() ? scope.to.toJulianDay() : std::numeric_limits<qint64>::max();
+    for (std::size_t i = 0; i < m_reports.size(); ++i) {
+        if (m_reportDay[i] < from || m_reportDay[i] > to)
+            continue;
+        const int pupil = m_reportPupil[i];
+        if (!scope.programId.isEmpty() && m_entries[pupil].programId != scope.programId)
+            continue;
+        passed.report[i] = 1;
+        passed.pupil[pupil] = 1;
+        passed.drill[m_reportDrill[i]] = 1;
+    }
+    return passed;
 }
 
-QList<ClassRecord::Pupil> ClassRecord::pupilsWhere(const QString &programId, const std::vector<bool> *reportsIn) const
+QList<ClassRecord::Pupil> ClassRecord::pupilsOf(const QString &programId, const std::vector<char> *played) const
 {
-    struct Gathered
-    {
-        Pupil pupil;
-        // Spellings typed, by how often, and the first time each came.
-        QHash<QString, std::pair<int, qsizetype>> typed;
-    };
-    QHash<QString, Gathered> gathered;
-    QStringList order; // identities in the order first met, for ties
-    const auto gather = [&](const QString &room, const QString &key) -> Gathered & {
-        const QString identity = identityOf(room, key);
-        auto found = gathered.find(identity);
-        if (found == gathered.end()) {
-            found = gathered.insert(identity, {});
-            found->pupil.programId = room;
-            found->pupil.key = key;
-            const QString listed = m_listNames.value(room).value(key);
-            found->pupil.onList = !listed.isEmpty();
-            found->pupil.name = listed;
-            order.append(identity);
-        }
-        return *found;
-    };
-    for (auto list = m_listNames.cbegin(); list != m_listNames.cend(); ++list) {
-        if (!programId.isEmpty() && list.key() != programId)
-            continue;
-        for (auto name = list->cbegin(); name != list->cend(); ++name)
-            gather(list.key(), name.key());
-    }
-    for (std::size_t i = 0; i < m_reports.size(); ++i) {
-        const ReportStore::Stored &report = m_reports[i];
-        if (!programId.isEmpty() && report.programId != programId)
-            continue;
-        Gathered &entry = gather(report.programId, m_pupilOf[i]);
-        auto spelling = entry.typed.find(report.name);
-        if (spelling == entry.typed.end())
-            spelling = entry.typed.insert(report.name, {0, qsizetype(i)});
-        // Only the reports of the scope make a pupil appear; every spelling
-        // is still known, so that a filter by the pupil finds them all.
-        if (!reportsIn || (*reportsIn)[i])
-            ++spelling->first;
-    }
     QList<Pupil> pupils;
-    for (const QString &identity : std::as_const(order)) {
-        Gathered &entry = gathered[identity];
-        Pupil &pupil = entry.pupil;
+    QSet<QString> seen;
+    const auto spellingsOf = [](const Entry &entry) {
         QList<std::pair<QString, std::pair<int, qsizetype>>> spellings;
-        int played = 0;
-        for (auto typed = entry.typed.cbegin(); typed != entry.typed.cend(); ++typed) {
+        for (auto typed = entry.typed.cbegin(); typed != entry.typed.cend(); ++typed)
             spellings.append({typed.key(), typed.value()});
-            played += typed.value().first;
-        }
-        if (!pupil.onList && played == 0)
-            continue;
         // Most used first; the first typed among equals.
         std::sort(spellings.begin(), spellings.end(), [](const auto &a, const auto &b) {
             return a.second.first != b.second.first ? a.second.first > b.second.first
                                                     : a.second.second < b.second.second;
         });
+        QStringList names;
         for (const auto &spelling : spellings)
-            pupil.spellings.append(spelling.first);
+            names.append(spelling.first);
+        return names;
+    };
+    for (std::size_t e = 0; e < m_entries.size(); ++e) {
+        const Entry &entry = m_entries[e];
+        if (!programId.isEmpty() && entry.programId != programId)
+            continue;
+        Pupil pupil;
+        pupil.programId = entry.programId;
+        pupil.key = entry.key;
+        pupil.name = m_listNames.value(entry.programId).value(entry.key);
+        pupil.onList = !pupil.name.isEmpty();
+        // Only a report of the scope makes a pupil of no list appear.
+        if (!pupil.onList && played && !(*played)[e])
+            continue;
+        pupil.spellings = spellingsOf(entry);
         if (pupil.onList) {
             // The list's spelling leads when it was typed as it stands.
             const qsizetype own = pupil.spellings.indexOf(pupil.name);
@@ -186,7 +221,18 @@ QList<ClassRecord::Pupil> ClassRecord::pupilsWhere(const QString &programId, con
         } else {
             pupil.name = pupil.spellings.value(0);
         }
+        seen.insert(identityOf(pupil.programId, pupil.key));
         pupils.append(pupil);
+    }
+    // The list's pupils who have not played at all.
+    for (auto list = m_listNames.cbegin(); list != m_listNames.cend(); ++list) {
+        if (!programId.isEmpty() && list.key() != programId)
+            continue;
+        for (auto name = list->cbegin(); name != list->cend(); ++name) {
+            if (seen.contains(identityOf(list.key(), name.key())))
+                continue;
+            pupils.append({list.key(), name.key(), name.value(), true, {name.value()}});
+        }
     }
     std::sort(pupils.begin(), pupils.end(), [](const Pupil &a, const Pupil &b) {
         if (a.programId != b.programId)
@@ -200,39 +246,37 @@ QList<ClassRecord::Pupil> ClassRecord::pupilsWhere(const QString &programId, con
 
 QList<ClassRecord::Pupil> ClassRecord::pupils(const QString &programId) const
 {
-    std::vector<bool> all(m_reports.size(), true);
-    return pupilsWhere(programId, &all);
+    return pupilsOf(programId, nullptr);
 }
 
-ClassRecord::Grid ClassRecord::grid(const Scope &scope) const
+ClassRecord::Grid ClassRecord::gridOf(const Scope &scope, const Passed &passed) const
 {
-    std::vector<bool> in(m_reports.size());
-    QSet<QString> drillsPlayed;
-    for (std::size_t i = 0; i < m_reports.size(); ++i) {
-        in[i] = inScope(m_reports[i], scope);
-        if (in[i])
-            drillsPlayed.insert(m_reports[i].drill);
-    }
     Grid grid;
-    grid.pupils = pupilsWhere(scope.programId, &in);
-    grid.drills = QStringList(drillsPlayed.cbegin(), drillsPlayed.cend());
+    grid.pupils = pupilsOf(scope.programId, &passed.pupil);
+    for (qsizetype d = 0; d < m_drills.size(); ++d) {
+        if (passed.drill[d])
+            grid.drills.append(m_drills[d]);
+    }
     std::sort(grid.drills.begin(), grid.drills.end(), [](const QString &a, const QString &b) {
         const int orderA = drillOrder(a);
         const int orderB = drillOrder(b);
         return orderA != orderB ? orderA < orderB : PupilName::lessThan(a, b);
     });
-    QHash<QString, int> row;
-    for (int p = 0; p < grid.pupils.size(); ++p)
-        row.insert(identityOf(grid.pupils[p].programId, grid.pupils[p].key), p);
-    QHash<QString, int> column;
+    std::vector<int> row(m_entries.size(), -1);
+    for (int p = 0; p < grid.pupils.size(); ++p) {
+        const auto entry = m_entryIndex.constFind(identityOf(grid.pupils[p].programId, grid.pupils[p].key));
+        if (entry != m_entryIndex.cend())
+            row[*entry] = p;
+    }
+    std::vector<int> column(m_drills.size(), -1);
     for (int d = 0; d < grid.drills.size(); ++d)
-        column.insert(grid.drills[d], d);
+        column[m_drillIndex.value(grid.drills[d])] = d;
     grid.cells.assign(grid.pupils.size(), std::vector<Cell>(grid.drills.size()));
     for (std::size_t i = 0; i < m_reports.size(); ++i) {
-        if (!in[i])
+        if (!passed.report[i])
             continue;
         const ReportStore::Stored &report = m_reports[i];
-        Cell &cell = grid.cells[row.value(identityOf(report.programId, m_pupilOf[i]))][column.value(report.drill)];
+        Cell &cell = grid.cells[row[m_reportPupil[i]]][column[m_reportDrill[i]]];
         ++cell.rounds;
         cell.right += report.score;
         cell.asked += report.outOf;
@@ -249,13 +293,19 @@ ClassRecord::Grid ClassRecord::grid(const Scope &scope) const
     return grid;
 }
 
+ClassRecord::Grid ClassRecord::grid(const Scope &scope) const
+{
+    return gridOf(scope, pass(scope));
+}
+
 QList<ClassRecord::Pupil> ClassRecord::notPlayed(const Scope &scope) const
 {
-    const Grid all = grid(scope);
+    const Passed passed = pass(scope);
     QList<Pupil> waiting;
-    for (int p = 0; p < all.pupils.size(); ++p) {
-        if (all.pupils[p].onList && all.roundsOf(p) == 0)
-            waiting.append(all.pupils[p]);
+    for (const Pupil &pupil : pupilsOf(scope.programId, &passed.pupil)) {
+        const auto entry = m_entryIndex.constFind(identityOf(pupil.programId, pupil.key));
+        if (pupil.onList && (entry == m_entryIndex.cend() || !passed.pupil[*entry]))
+            waiting.append(pupil);
     }
     return waiting;
 }
@@ -263,25 +313,37 @@ QList<ClassRecord::Pupil> ClassRecord::notPlayed(const Scope &scope) const
 QList<ReportStore::Stored> ClassRecord::reportsOf(const Pupil &pupil, const Scope &scope) const
 {
     QList<ReportStore::Stored> reports;
+    const auto entry = m_entryIndex.constFind(identityOf(pupil.programId, pupil.key));
+    if (entry == m_entryIndex.cend())
+        return reports;
+    const Passed passed = pass(scope);
     for (std::size_t i = 0; i < m_reports.size(); ++i) {
-        const ReportStore::Stored &report = m_reports[i];
-        if (report.programId == pupil.programId && m_pupilOf[i] == pupil.key && inScope(report, scope))
-            reports.append(report);
+        if (passed.report[i] && m_reportPupil[i] == *entry)
+            reports.append(m_reports[i]);
     }
     return reports;
 }
 
-QList<ReportStore::PupilDrill> ClassRecord::summary(const Scope &scope, const Pupil *pupil) const
+QList<ReportStore::PupilDrill> ClassRecord::summary(const Scope &scope, const Pupil *pupil, QList<int> *pupilOfRow) const
 {
-    const Grid all = grid(scope);
+    const Passed passed = pass(scope);
+    const Grid all = gridOf(scope, passed);
     // Each pupil's scores per drill in the order received, for the halves
     // of the term and the perfect rounds.
-    QHash<QString, std::vector<std::pair<int, int>>> scores;
+    std::vector<int> row(m_entries.size(), -1);
+    for (int p = 0; p < all.pupils.size(); ++p) {
+        const auto entry = m_entryIndex.constFind(identityOf(all.pupils[p].programId, all.pupils[p].key));
+        if (entry != m_entryIndex.cend())
+            row[*entry] = p;
+    }
+    std::vector<int> column(m_drills.size(), -1);
+    for (int d = 0; d < all.drills.size(); ++d)
+        column[m_drillIndex.value(all.drills[d])] = d;
+    std::vector<std::vector<std::vector<std::pair<int, int>>>> scores(
+        all.pupils.size(), std::vector<std::vector<std::pair<int, int>>>(all.drills.size()));
     for (std::size_t i = 0; i < m_reports.size(); ++i) {
-        const ReportStore::Stored &report = m_reports[i];
-        if (inScope(report, scope))
-            scores[identityOf(report.programId, m_pupilOf[i]) + QLatin1Char('\n') + report.drill].push_back(
-                {report.score, report.outOf});
+        if (passed.report[i])
+            scores[row[m_reportPupil[i]]][column[m_reportDrill[i]]].push_back({m_reports[i].score, m_reports[i].outOf});
     }
     QList<ReportStore::PupilDrill> rows;
     for (int p = 0; p < all.pupils.size(); ++p) {
@@ -292,14 +354,14 @@ QList<ReportStore::PupilDrill> ClassRecord::summary(const Scope &scope, const Pu
             const Cell &cell = all.cells[p][d];
             if (cell.rounds == 0)
                 continue;
-            ReportStore::PupilDrill row;
-            row.name = who.name;
-            row.drill = all.drills[d];
-            row.rounds = cell.rounds;
-            row.bestScore = cell.bestScore;
-            row.lastScore = cell.lastScore;
-            row.lastOutOf = cell.lastOutOf;
-            const auto &rounds = scores.value(identityOf(who.programId, who.key) + QLatin1Char('\n') + row.drill);
+            ReportStore::PupilDrill summed;
+            summed.name = who.name;
+            summed.drill = all.drills[d];
+            summed.rounds = cell.rounds;
+            summed.bestScore = cell.bestScore;
+            summed.lastScore = cell.lastScore;
+            summed.lastOutOf = cell.lastOutOf;
+            const auto &rounds = scores[p][d];
             // The earlier half is the first rounds/2 (none for one round);
             // the later half is the rest.
             const std::size_t half = rounds.size() / 2;
@@ -309,11 +371,13 @@ QList<ReportStore::PupilDrill> ClassRecord::summary(const Scope &scope, const Pu
                 const double share = rounds[r].second > 0 ? double(rounds[r].first) / rounds[r].second : 0.0;
                 (r < half ? earlier : later) += share;
                 if (rounds[r].first == rounds[r].second)
-                    ++row.perfectRounds;
+                    ++summed.perfectRounds;
             }
-            row.laterShare = later / double(rounds.size() - half);
-            row.earlierShare = half > 0 ? earlier / double(half) : row.laterShare;
-            rows.append(row);
+            summed.laterShare = later / double(rounds.size() - half);
+            summed.earlierShare = half > 0 ? earlier / double(half) : summed.laterShare;
+            rows.append(summed);
+            if (pupilOfRow)
+                pupilOfRow->append(p);
         }
     }
     return rows;

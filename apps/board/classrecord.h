@@ -93,22 +93,34 @@ public:
     // Each pupil's drills in the scope as the class summary lists them, the
     // pupils in the grid's order and their drills in the program's; only
     // `pupil` when one is given.
-    QList<ReportStore::PupilDrill> summary(const Scope &scope, const Pupil *pupil = nullptr) const;
+    // `pupilOfRow`, when given, gets each row's pupil as an index into
+    // grid(scope).pupils.
+    QList<ReportStore::PupilDrill> summary(const Scope &scope, const Pupil *pupil = nullptr,
+                                           QList<int> *pupilOfRow = nullptr) const;
     // One pupil's reports in the scope, oldest first.
     QList<ReportStore::Stored> reportsOf(const Pupil &pupil, const Scope &scope) const;
     // The pupil a name typed in a classroom is.
     QString pupilKeyOf(const QString &programId, const QString &name) const;
 
 private:
-    struct Resolved
+    // A pupil as the reports make one: every report points at one of these
+    // by index, so that grouping a term's reports is a pass over integers.
+    struct Entry
     {
         QString programId;
         QString key;
-        qsizetype report;
+        // Spellings typed, by how often over all the days, and the report
+        // each was first typed in.
+        QHash<QString, std::pair<int, qsizetype>> typed;
     };
-    bool inScope(const ReportStore::Stored &report, const Scope &scope) const;
-    QList<Pupil> pupilsWhere(const QString &programId, const std::vector<bool> *reportsIn) const;
+    struct Passed; // which reports and pupils a scope takes
+    Passed pass(const Scope &scope) const;
+    int entryFor(const QString &programId, const QString &key);
+    QString keyOf(const QString &name) const;
+    void take(const ReportStore::Stored &report);
     void resolveAll();
+    QList<Pupil> pupilsOf(const QString &programId, const std::vector<char> *played) const;
+    Grid gridOf(const Scope &scope, const Passed &passed) const;
 
     ReportStore::ClassSetup m_setup;
     // Per classroom: a key of a list name or a merged spelling, and the
@@ -117,7 +129,17 @@ private:
     // Per classroom and pupil key: the list's spelling.
     QHash<QString, QHash<QString, QString>> m_listNames;
     std::vector<ReportStore::Stored> m_reports;
-    std::vector<QString> m_pupilOf; // per report: its pupil's key
+    // Per report: its pupil (an index of m_entries), its drill (of
+    // m_drills) and its day in the teacher's time zone (a Julian day).
+    std::vector<int> m_reportPupil;
+    std::vector<int> m_reportDrill;
+    std::vector<qint64> m_reportDay;
+    std::vector<Entry> m_entries;
+    QHash<QString, int> m_entryIndex; // classroom, a line break, key
+    QStringList m_drills;
+    QHash<QString, int> m_drillIndex;
+    // Names repeat: each is folded once.
+    mutable QHash<QString, QString> m_keys;
     qint64 m_lastId = 0;
 };
 

@@ -33,6 +33,9 @@ void ReportsModel::setStore(const ReportStore *store)
 
 void ReportsModel::setFilter(const ReportStore::Filter &filter)
 {
+    // The same filter again keeps the rows scrolled to.
+    if (m_store && filter == m_filter)
+        return;
     m_filter = filter;
     reload();
 }

@@ -112,6 +112,7 @@ public:
         QString programId; // the classroom
         QDate from; // received on or after this day (local time)
         QDate to;   // received on or before this day
+        bool operator==(const Filter &) const = default;
     };
 
     // One pupil's rounds of one drill over the filter's days.
