@@ -102,8 +102,8 @@ QString helpHtml()
             "term.</p>"
             "<p>Nothing is deleted without a kept copy. Reports are removed from the Reports view (select them, "
             "then Edit &gt; Remove Selected Reports) or all of one pupil's from the Class view (right-click the "
-            "pupil). The board asks first, and Edit &gt; Undo Removal brings them back until the board is "
-            "closed.</p>"));
+            "pupil). The board asks first, and the removal can be undone until the board is closed: Edit &gt; "
+            "Undo Removal brings the reports back.</p>"));
     return parts.join(QString());
 }
 

@@ -566,6 +566,9 @@ void BoardWindow::readClass()
         read->setSetup(reader.classSetup());
         read->add(reader.after(0, {}, INT_MAX));
     });
+    // Owned by the window too, so that a read which ended just before the
+    // window closed is not left behind with its deletion still queued.
+    m_recordThread->setParent(this);
     connect(m_recordThread, &QThread::finished, this, [this, read] {
         m_recordThread->deleteLater();
         m_recordThread = nullptr;
