@@ -61,6 +61,8 @@ const QString kViewKey = QStringLiteral("view/");
 
 // The table is read again at most this often while reports pour in.
 constexpr int kRefreshMs = 300;
+// ...and the class at a glance at most this often.
+constexpr int kClassRefreshMs = 1000;
 
 template<typename Widget>
 Widget *named(Widget *widget, const char *name)
@@ -235,6 +237,13 @@ void BoardWindow::buildControls()
     auto *central = new QWidget;
     auto *column = new QVBoxLayout(central);
     setCentralWidget(central);
+    m_classTimer = new QTimer(this);
+    m_classTimer->setInterval(kClassRefreshMs);
+    m_classTimer->setSingleShot(true);
+    connect(m_classTimer, &QTimer::timeout, this, [this] {
+        if (m_classStale)
+            refreshClassViews();
+    });
 
     m_labelStatus = plainLabel({}, "labelStatus");
     m_labelStatus->setWordWrap(true);
@@ -599,6 +608,7 @@ void BoardWindow::classReadDone()
                 return;
             m_tableStale = true;
             refreshTable();
+            refreshClassViews();
             emit classRead();
             printWhenRead();
         },
@@ -808,7 +818,12 @@ void BoardWindow::refreshTable()
     if (newChoice)
         refreshChoices();
     m_reportsModel->refresh();
-    refreshClassViews();
+    // The class at a glance follows within a second: it sums every report
+    // of the days chosen, which is more than a flood leaves time for at
+    // each refresh of the table.
+    m_classStale = true;
+    if (!m_classTimer->isActive())
+        m_classTimer->start();
     // The pupil's view follows what arrives too, once it is looked at.
     m_pupilViewStale = true;
     if (m_tabsBoard->currentWidget() == m_tablePupil->parentWidget())
@@ -825,6 +840,7 @@ void BoardWindow::scopeChanged()
 
 void BoardWindow::refreshClassViews()
 {
+    m_classStale = false;
     const ClassRecord::Grid grid = m_record.grid(currentScope());
     QSet<QString> listedRooms;
     for (auto list = m_record.setup().lists.cbegin(); list != m_record.setup().lists.cend(); ++list) {

@@ -178,6 +178,7 @@ private:
     // Until the saved view has been put back, changes are not saved over it.
     bool m_viewRestored = false;
     bool m_tableStale = false;
+    bool m_classStale = false;
     bool m_pupilViewStale = false;
     bool m_closingForSession = false;
     QString m_setupProblem;
@@ -218,5 +219,6 @@ private:
     QAction *m_actionPrintSummary = nullptr;
     QAction *m_actionQuit = nullptr;
     QTimer *m_refreshTimer = nullptr;
+    QTimer *m_classTimer = nullptr;
     QThread *m_recordThread = nullptr;
 };

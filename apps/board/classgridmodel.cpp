@@ -7,6 +7,8 @@
 #include <QBrush>
 #include <QFont>
 
+#include <algorithm>
+
 QColor ClassGridModel::shareColour(double share)
 {
     // Pale, so the black figures on them keep a contrast above 12:1; the
@@ -21,6 +23,20 @@ QColor ClassGridModel::shareColour(double share)
 
 void ClassGridModel::setGrid(const ClassRecord::Grid &grid, const QSet<QString> &listedRooms)
 {
+    const auto samePupil = [](const ClassRecord::Pupil &a, const ClassRecord::Pupil &b) {
+        return a.programId == b.programId && a.key == b.key && a.name == b.name && a.onList == b.onList;
+    };
+    const bool sameShape = grid.drills == m_grid.drills && listedRooms == m_listedRooms
+                           && std::equal(grid.pupils.cbegin(), grid.pupils.cend(), m_grid.pupils.cbegin(),
+                                         m_grid.pupils.cend(), samePupil);
+    if (sameShape && !grid.pupils.isEmpty()) {
+        // The same pupils and drills with new figures: the cells change in
+        // place, so the teacher keeps the row chosen and the place scrolled
+        // to while reports arrive.
+        m_grid = grid;
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+        return;
+    }
     beginResetModel();
     m_grid = grid;
     m_listedRooms = listedRooms;

@@ -99,6 +99,7 @@ int ClassRecord::entryFor(const QString &programId, const QString &key)
         return *found;
     m_entries.push_back({programId, key, {}});
     m_entryIndex.insert(identity, int(m_entries.size()) - 1);
+    m_orderedStale = true;
     return int(m_entries.size()) - 1;
 }
 
@@ -109,8 +110,10 @@ void ClassRecord::take(const ReportStore::Stored &report)
     const int pupil = entryFor(report.programId, pupilKeyOf(report.programId, report.name));
     m_reportPupil.push_back(pupil);
     auto spelling = m_entries[pupil].typed.find(report.name);
-    if (spelling == m_entries[pupil].typed.end())
+    if (spelling == m_entries[pupil].typed.end()) {
         spelling = m_entries[pupil].typed.insert(report.name, {0, at});
+        m_orderedStale = true;
+    }
     ++spelling->first;
     auto drill = m_drillIndex.constFind(report.drill);
     if (drill == m_drillIndex.cend()) {
@@ -118,8 +121,20 @@ void ClassRecord::take(const ReportStore::Stored &report)
         drill = m_drillIndex.insert(report.drill, int(m_drills.size()) - 1);
     }
     m_reportDrill.push_back(*drill);
+    m_reportDay.push_back(dayOf(report.received));
+}
+
+qint64 ClassRecord::dayOf(const QDateTime &received)
+{
+    const qint64 ms = received.toMSecsSinceEpoch();
+    if (ms >= m_dayStartMs && ms < m_dayEndMs)
+        return m_day;
     // Days are the teacher's days: local time, as the filters show them.
-    m_reportDay.push_back(report.received.toLocalTime().date().toJulianDay());
+    const QDate day = received.toLocalTime().date();
+    m_day = day.toJulianDay();
+    m_dayStartMs = day.startOfDay().toMSecsSinceEpoch();
+    m_dayEndMs = day.addDays(1).startOfDay().toMSecsSinceEpoch();
+    return m_day;
 }
 
 void ClassRecord::resolveAll()
@@ -135,7 +150,8 @@ void ClassRecord::resolveAll()
 
 void ClassRecord::add(const QList<ReportStore::Stored> &reports)
 {
-    m_reports.reserve(m_reports.size() + reports.size());
+    // No reserve() here: reserving for each small batch would move every
+    // report held each time, where growing by doubling moves them rarely.
     for (const ReportStore::Stored &report : reports) {
         // Reports come in the order they were kept; one read twice (a
         // refresh that overlaps the first read) is left out.
@@ -157,6 +173,7 @@ void ClassRecord::clear()
     m_drills.clear();
     m_drillIndex.clear();
     m_lastId = 0;
+    m_orderedStale = true;
 }
 
 ClassRecord::Passed ClassRecord::pass(const Scope &scope) const
@@ -182,65 +199,78 @@ ClassRecord::Passed ClassRecord::pass(const Scope &scope) const
 
 QList<ClassRecord::Pupil> ClassRecord::pupilsOf(const QString &programId, const std::vector<char> *played) const
 {
-    QList<Pupil> pupils;
-    QSet<QString> seen;
-    const auto spellingsOf = [](const Entry &entry) {
-        QList<std::pair<QString, std::pair<int, qsizetype>>> spellings;
-        for (auto typed = entry.typed.cbegin(); typed != entry.typed.cend(); ++typed)
-            spellings.append({typed.key(), typed.value()});
-        // Most used first; the first typed among equals.
-        std::sort(spellings.begin(), spellings.end(), [](const auto &a, const auto &b) {
-            return a.second.first != b.second.first ? a.second.first > b.second.first
-                                                    : a.second.second < b.second.second;
-        });
-        QStringList names;
-        for (const auto &spelling : spellings)
-            names.append(spelling.first);
-        return names;
-    };
-    for (std::size_t e = 0; e < m_entries.size(); ++e) {
-        const Entry &entry = m_entries[e];
-        if (!programId.isEmpty() && entry.programId != programId)
-            continue;
-        Pupil pupil;
-        pupil.programId = entry.programId;
-        pupil.key = entry.key;
-        pupil.name = m_listNames.value(entry.programId).value(entry.key);
-        pupil.onList = !pupil.name.isEmpty();
-        // Only a report of the scope makes a pupil of no list appear.
-        if (!pupil.onList && played && !(*played)[e])
-            continue;
-        pupil.spellings = spellingsOf(entry);
-        if (pupil.onList) {
-            // The list's spelling leads when it was typed as it stands.
-            const qsizetype own = pupil.spellings.indexOf(pupil.name);
-            if (own > 0)
-                pupil.spellings.move(own, 0);
-            else if (own < 0)
-                pupil.spellings.prepend(pupil.name);
-        } else {
-            pupil.name = pupil.spellings.value(0);
+    if (m_orderedStale) {
+        m_orderedStale = false;
+        m_ordered.clear();
+        m_orderedEntry.clear();
+        QList<std::pair<Pupil, int>> all;
+        QSet<QString> seen;
+        const auto spellingsOf = [](const Entry &entry) {
+            QList<std::pair<QString, std::pair<int, qsizetype>>> spellings;
+            for (auto typed = entry.typed.cbegin(); typed != entry.typed.cend(); ++typed)
+                spellings.append({typed.key(), typed.value()});
+            // Most used first; the first typed among equals.
+            std::sort(spellings.begin(), spellings.end(), [](const auto &a, const auto &b) {
+                return a.second.first != b.second.first ? a.second.first > b.second.first
+                                                        : a.second.second < b.second.second;
+            });
+            QStringList names;
+            for (const auto &spelling : spellings)
+                names.append(spelling.first);
+            return names;
+        };
+        for (std::size_t e = 0; e < m_entries.size(); ++e) {
+            const Entry &entry = m_entries[e];
+            Pupil pupil;
+            pupil.programId = entry.programId;
+            pupil.key = entry.key;
+            pupil.name = m_listNames.value(entry.programId).value(entry.key);
+            pupil.onList = !pupil.name.isEmpty();
+            pupil.spellings = spellingsOf(entry);
+            if (pupil.onList) {
+                // The list's spelling leads when it was typed as it stands.
+                const qsizetype own = pupil.spellings.indexOf(pupil.name);
+                if (own > 0)
+                    pupil.spellings.move(own, 0);
+                else if (own < 0)
+                    pupil.spellings.prepend(pupil.name);
+            } else {
+                pupil.name = pupil.spellings.value(0);
+            }
+            seen.insert(identityOf(pupil.programId, pupil.key));
+            all.append({pupil, int(e)});
         }
-        seen.insert(identityOf(pupil.programId, pupil.key));
+        // The list's pupils who have not played at all.
+        for (auto list = m_listNames.cbegin(); list != m_listNames.cend(); ++list) {
+            for (auto name = list->cbegin(); name != list->cend(); ++name) {
+                if (!seen.contains(identityOf(list.key(), name.key())))
+                    all.append({{list.key(), name.key(), name.value(), true, {name.value()}}, -1});
+            }
+        }
+        std::sort(all.begin(), all.end(), [](const auto &left, const auto &right) {
+            const Pupil &a = left.first;
+            const Pupil &b = right.first;
+            if (a.programId != b.programId)
+                return PupilName::lessThan(a.programId, b.programId);
+            if (a.onList != b.onList)
+                return a.onList;
+            return PupilName::lessThan(a.name, b.name);
+        });
+        for (const auto &[pupil, entry] : std::as_const(all)) {
+            m_ordered.append(pupil);
+            m_orderedEntry.push_back(entry);
+        }
+    }
+    QList<Pupil> pupils;
+    for (qsizetype i = 0; i < m_ordered.size(); ++i) {
+        const Pupil &pupil = m_ordered[i];
+        if (!programId.isEmpty() && pupil.programId != programId)
+            continue;
+        // Only a report of the scope makes a pupil of no list appear.
+        if (!pupil.onList && played && (m_orderedEntry[i] < 0 || !(*played)[m_orderedEntry[i]]))
+            continue;
         pupils.append(pupil);
     }
-    // The list's pupils who have not played at all.
-    for (auto list = m_listNames.cbegin(); list != m_listNames.cend(); ++list) {
-        if (!programId.isEmpty() && list.key() != programId)
-            continue;
-        for (auto name = list->cbegin(); name != list->cend(); ++name) {
-            if (seen.contains(identityOf(list.key(), name.key())))
-                continue;
-            pupils.append({list.key(), name.key(), name.value(), true, {name.value()}});
-        }
-    }
-    std::sort(pupils.begin(), pupils.end(), [](const Pupil &a, const Pupil &b) {
-        if (a.programId != b.programId)
-            return PupilName::lessThan(a.programId, b.programId);
-        if (a.onList != b.onList)
-            return a.onList;
-        return PupilName::lessThan(a.name, b.name);
-    });
     return pupils;
 }
 

@@ -140,6 +140,19 @@ private:
     QHash<QString, int> m_drillIndex;
     // Names repeat: each is folded once.
     mutable QHash<QString, QString> m_keys;
+    // Every pupil in order, with its entry (-1 for a pupil of a list who
+    // has not played), made again only when a pupil or a spelling is new:
+    // putting names in the language's order is the costly part of a grid.
+    mutable QList<Pupil> m_ordered;
+    mutable std::vector<int> m_orderedEntry;
+    mutable bool m_orderedStale = true;
+    // The teacher's day a time falls on, kept for the day last asked
+    // about: turning each report's time into local time is slow, and
+    // reports come day by day.
+    qint64 dayOf(const QDateTime &received);
+    qint64 m_dayStartMs = 0;
+    qint64 m_dayEndMs = 0;
+    qint64 m_day = 0;
     qint64 m_lastId = 0;
 };
 

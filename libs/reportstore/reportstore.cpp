@@ -260,7 +260,7 @@ QString orderBy(ReportStore::Order order)
         key = QStringLiteral("computer");
         break;
     case ReportStore::Column::Pupil:
-        key = QStringLiteral("pupil_rank(name)");
+        key = QStringLiteral("name COLLATE PUPIL");
         break;
     case ReportStore::Column::Drill:
         key = QStringLiteral("drill");
@@ -380,12 +380,12 @@ int comparePupilNames(void *, int leftBytes, const void *left, int rightBytes, c
                               QStringView(static_cast<const char16_t *>(right), rightBytes / 2));
 }
 
-// Sorting a whole table by the collation costs a comparison of two names in
-// the language's order for each of a million steps (80 ms at 100,000
-// reports, measured); the distinct names are far fewer. So a sort by pupil
-// first puts the connection's names in order here, and SQLite sorts by
-// each name's place: a lookup per report and a comparison of integers
-// (under 30 ms). A name that arrived since sorts after every other.
+// Sorting every kept report by the collation costs a comparison of two
+// names in the language's order at each of a million steps (80 ms at
+// 100,000 reports, measured). The distinct names are far fewer: a sort by
+// pupil counts each name's reports through the index, puts the names in
+// order, and reads only the names of the page asked for, sorted by their
+// place (pupil_rank). A name that is not ranked sorts after every other.
 struct PupilRanks
 {
     QHash<QByteArray, int> rank; // by the name's UTF-8
@@ -438,26 +438,14 @@ bool addPupilCollation(const QSqlDatabase &database)
            == SQLITE_OK;
 }
 
-// Puts the connection's names in order for pupil_rank(): every name kept,
-// in the language's order.
-bool rankPupils(const QSqlDatabase &database)
+// Gives pupil_rank() the connection's names in the order to sort by.
+bool rankPupils(const QSqlDatabase &database, const QStringList &names)
 {
     sqlite3 *connection = handleOf(database);
-    PupilRanks *ranks = nullptr;
-    {
-        const QMutexLocker locker(&g_ranksLock);
-        ranks = g_ranks.value(connection);
-    }
+    const QMutexLocker locker(&g_ranksLock);
+    PupilRanks *ranks = g_ranks.value(connection);
     if (!ranks)
         return false;
-    QSqlQuery query(database);
-    query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT DISTINCT name FROM reports")))
-        return false;
-    QStringList names;
-    while (query.next())
-        names.append(query.value(0).toString());
-    PupilName::sort(names);
     ranks->rank.clear();
     ranks->rank.reserve(names.size());
     for (qsizetype i = 0; i < names.size(); ++i)
@@ -1247,16 +1235,56 @@ QList<ReportStore::Stored> ReportStore::newest(const Filter &filter, int limit) 
 QList<ReportStore::Stored> ReportStore::listed(const Filter &filter, Order order, int limit, qint64 skip) const
 {
     const QSqlDatabase database = QSqlDatabase::database(m_connection, false);
-    if (order.column == Column::Pupil && !rankPupils(database))
-        return {};
     QSqlQuery query(database);
     query.setForwardOnly(true);
     QVariantList values;
-    const QString statement = QStringLiteral("SELECT id, received_ms, computer, program_id, name, version, score, "
-                                             "out_of, drill, date, time FROM reports")
-                              + whereOf(filter, values) + orderBy(order) + QStringLiteral(" LIMIT ? OFFSET ?");
-    values.append(limit);
-    values.append(skip);
+    QString statement = QStringLiteral("SELECT id, received_ms, computer, program_id, name, version, score, "
+                                       "out_of, drill, date, time FROM reports");
+    if (order.column == Column::Pupil) {
+        QSqlQuery counts(database);
+        counts.setForwardOnly(true);
+        QVariantList countValues;
+        if (!run(counts, QStringLiteral("SELECT name, count(*) FROM reports") + whereOf(filter, countValues)
+                             + QStringLiteral(" GROUP BY name"),
+                 countValues))
+            return {};
+        QList<std::pair<QString, qint64>> names;
+        while (counts.next())
+            names.append({counts.value(0).toString(), counts.value(1).toLongLong()});
+        std::sort(names.begin(), names.end(), [&order](const auto &a, const auto &b) {
+            const int compared = PupilName::compare(a.first, b.first);
+            return order.ascending ? compared < 0 : compared > 0;
+        });
+        // The names whose reports hold the page asked for.
+        QStringList page;
+        qint64 before = 0;
+        qint64 within = 0;
+        for (const auto &[name, count] : std::as_const(names)) {
+            if (before + count <= skip) {
+                before += count;
+                continue;
+            }
+            if (page.isEmpty())
+                within = skip - before;
+            page.append(name);
+            before += count;
+            if (before >= skip + limit)
+                break;
+        }
+        if (page.isEmpty() || !rankPupils(database, page))
+            return {};
+        Filter onPage = filter;
+        onPage.names = page;
+        const QString direction = order.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+        statement += whereOf(onPage, values) + QStringLiteral(" ORDER BY pupil_rank(name), received_ms") + direction
+                     + QStringLiteral(", id") + direction + QStringLiteral(" LIMIT ? OFFSET ?");
+        values.append(limit);
+        values.append(within);
+    } else {
+        statement += whereOf(filter, values) + orderBy(order) + QStringLiteral(" LIMIT ? OFFSET ?");
+        values.append(limit);
+        values.append(skip);
+    }
     QList<Stored> rows;
     if (!run(query, statement, values))
         return rows;
