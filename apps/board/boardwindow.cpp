@@ -258,7 +258,7 @@ void BoardWindow::buildControls()
     auto *scope = new QHBoxLayout;
     auto *labelClassroom = plainLabel(tr("C&lassroom:"), "labelClassroom");
     m_comboClassroom = labelledChoice(labelClassroom, "comboClassroom", 12);
-    m_checkDays = named(new QCheckBox(tr("Only &from")), "checkDays");
+    m_checkDays = named(new QCheckBox(tr("&Only from")), "checkDays");
     m_dateFrom = named(new QDateEdit(QDate::currentDate()), "dateFrom");
     m_dateTo = named(new QDateEdit(QDate::currentDate()), "dateTo");
     for (QDateEdit *edit : {m_dateFrom, m_dateTo}) {
@@ -351,7 +351,7 @@ QWidget *BoardWindow::buildClassPage()
 
     auto *under = new QHBoxLayout;
     m_labelGrid = plainLabel({}, "labelGrid");
-    auto *exportGrid = named(new QPushButton(tr("&Export Grid as CSV...")), "buttonExportGrid");
+    auto *exportGrid = named(new QPushButton(tr("E&xport Grid as CSV...")), "buttonExportGrid");
     auto *printGrid = named(new QPushButton(tr("P&rint Class Summary...")), "buttonPrintSummary");
     connect(exportGrid, &QPushButton::clicked, this, &BoardWindow::askForGridCsvFile);
     connect(printGrid, &QPushButton::clicked, this, &BoardWindow::printSummary);

@@ -19,7 +19,10 @@
 #include "skipping.h"
 #include "wireformat.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMenuBar>
+#include <QTabWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -506,6 +509,44 @@ private slots:
         QCOMPARE(bo.size(), 1);
         QVERIFY2(bo[0].contains(QStringLiteral("Bo Chan")) && bo[0].contains(QStringLiteral("one round so far")),
                  qPrintable(bo[0]));
+    }
+
+    // Alt and a letter reaches one thing only, on every tab: a second
+    // control on the same letter would take the menu's place (Alt+F went
+    // to "Only from" instead of the File menu).
+    void everyAltLetterReachesOneThingOnEachTab()
+    {
+        FakePrintService printer;
+        BoardWindow board(databasePath(), printer);
+        board.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&board));
+        auto *tabs = board.findChild<QTabWidget *>(QStringLiteral("tabsBoard"));
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            tabs->setCurrentIndex(tab);
+            QMap<QString, QString> taken;
+            const auto take = [&](const QString &text) {
+                const QKeySequence letter = QKeySequence::mnemonic(text);
+                if (letter.isEmpty())
+                    return;
+                const QString key = letter.toString();
+                QVERIFY2(!taken.contains(key), qPrintable(QStringLiteral("%1 is both \"%2\" and \"%3\"")
+                                                              .arg(key, taken.value(key), text)));
+                taken.insert(key, text);
+            };
+            for (const QAction *menu : board.menuBar()->actions())
+                take(menu->text());
+            for (const QAbstractButton *button : board.findChildren<QAbstractButton *>()) {
+                if (button->isVisible())
+                    take(button->text());
+            }
+            for (const QLabel *label : board.findChildren<QLabel *>()) {
+                if (label->isVisible() && label->buddy())
+                    take(label->text());
+            }
+            // The tab titles are reached so too.
+            for (int other = 0; other < tabs->count(); ++other)
+                take(tabs->tabText(other));
+        }
     }
 
     void theProgramIdsDialogWorksByKeyboard()
