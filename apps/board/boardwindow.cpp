@@ -573,7 +573,15 @@ void BoardWindow::readClass()
         if (!reader.openReader(source))
             return;
         read->setSetup(reader.classSetup());
-        read->add(reader.after(0, {}, INT_MAX));
+        // A part at a time, so that the reports are never all in memory
+        // twice over, as rows and as the record.
+        constexpr int kPart = 20'000;
+        for (;;) {
+            const QList<ReportStore::Stored> part = reader.after(read->lastId(), {}, kPart);
+            read->add(part);
+            if (part.size() < kPart)
+                break;
+        }
     });
     // Owned by the window too, so that a read which ended just before the
     // window closed is not left behind with its deletion still queued.

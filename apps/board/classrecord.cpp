@@ -103,25 +103,43 @@ int ClassRecord::entryFor(const QString &programId, const QString &key)
     return int(m_entries.size()) - 1;
 }
 
-void ClassRecord::take(const ReportStore::Stored &report)
+int ClassRecord::intern(QStringList &texts, QHash<QString, int> &index, const QString &text)
 {
-    const qsizetype at = qsizetype(m_reports.size());
-    m_reports.push_back(report);
-    const int pupil = entryFor(report.programId, pupilKeyOf(report.programId, report.name));
-    m_reportPupil.push_back(pupil);
-    auto spelling = m_entries[pupil].typed.find(report.name);
+    const auto found = index.constFind(text);
+    if (found != index.cend())
+        return *found;
+    texts.append(text);
+    index.insert(text, int(texts.size()) - 1);
+    return int(texts.size()) - 1;
+}
+
+int ClassRecord::pupilOf(const Held &held)
+{
+    const QString &room = m_rooms[held.room];
+    const QString &name = m_names[held.name];
+    const int pupil = entryFor(room, pupilKeyOf(room, name));
+    auto spelling = m_entries[pupil].typed.find(name);
     if (spelling == m_entries[pupil].typed.end()) {
-        spelling = m_entries[pupil].typed.insert(report.name, {0, at});
+        spelling = m_entries[pupil].typed.insert(name, {0, qsizetype(&held - m_held.data())});
         m_orderedStale = true;
     }
     ++spelling->first;
-    auto drill = m_drillIndex.constFind(report.drill);
-    if (drill == m_drillIndex.cend()) {
-        m_drills.append(report.drill);
-        drill = m_drillIndex.insert(report.drill, int(m_drills.size()) - 1);
-    }
-    m_reportDrill.push_back(*drill);
-    m_reportDay.push_back(dayOf(report.received));
+    return pupil;
+}
+
+void ClassRecord::take(const ReportStore::Stored &report)
+{
+    Held held{};
+    held.id = report.id;
+    held.receivedMs = report.received.toMSecsSinceEpoch();
+    held.day = dayOf(report.received);
+    held.room = intern(m_rooms, m_roomIndex, report.programId);
+    held.name = intern(m_names, m_nameIndex, report.name);
+    held.drill = intern(m_drills, m_drillIndex, report.drill);
+    held.score = report.score;
+    held.outOf = report.outOf;
+    m_held.push_back(held);
+    m_held.back().pupil = pupilOf(m_held.back());
 }
 
 qint64 ClassRecord::dayOf(const QDateTime &received)
@@ -139,13 +157,13 @@ qint64 ClassRecord::dayOf(const QDateTime &received)
 
 void ClassRecord::resolveAll()
 {
-    std::vector<ReportStore::Stored> reports = std::move(m_reports);
-    const qint64 lastId = m_lastId;
-    clear();
-    m_lastId = lastId;
-    m_reports.reserve(reports.size());
-    for (const ReportStore::Stored &report : reports)
-        take(report);
+    // Who each report's pupil is changes with the lists and merges; the
+    // reports themselves stay as they are.
+    m_entries.clear();
+    m_entryIndex.clear();
+    m_orderedStale = true;
+    for (Held &held : m_held)
+        held.pupil = pupilOf(held);
 }
 
 void ClassRecord::add(const QList<ReportStore::Stored> &reports)
@@ -164,10 +182,11 @@ void ClassRecord::add(const QList<ReportStore::Stored> &reports)
 
 void ClassRecord::clear()
 {
-    m_reports.clear();
-    m_reportPupil.clear();
-    m_reportDrill.clear();
-    m_reportDay.clear();
+    m_held.clear();
+    m_rooms.clear();
+    m_roomIndex.clear();
+    m_names.clear();
+    m_nameIndex.clear();
     m_entries.clear();
     m_entryIndex.clear();
     m_drills.clear();
@@ -179,20 +198,19 @@ void ClassRecord::clear()
 ClassRecord::Passed ClassRecord::pass(const Scope &scope) const
 {
     Passed passed;
-    passed.report.assign(m_reports.size(), 0);
+    passed.report.assign(m_held.size(), 0);
     passed.pupil.assign(m_entries.size(), 0);
     passed.drill.assign(m_drills.size(), 0);
     const qint64 from = scope.from.isValid() ? scope.from.toJulianDay() : std::numeric_limits<qint64>::min();
     const qint64 to = scope.to.isValid() ? scope.to.toJulianDay() : std::numeric_limits<qint64>::max();
-    for (std::size_t i = 0; i < m_reports.size(); ++i) {
-        if (m_reportDay[i] < from || m_reportDay[i] > to)
-            continue;
-        const int pupil = m_reportPupil[i];
-        if (!scope.programId.isEmpty() && m_entries[pupil].programId != scope.programId)
+    const int room = scope.programId.isEmpty() ? -1 : int(m_roomIndex.value(scope.programId, -2));
+    for (std::size_t i = 0; i < m_held.size(); ++i) {
+        const Held &held = m_held[i];
+        if (held.day < from || held.day > to || (room != -1 && held.room != room))
             continue;
         passed.report[i] = 1;
-        passed.pupil[pupil] = 1;
-        passed.drill[m_reportDrill[i]] = 1;
+        passed.pupil[held.pupil] = 1;
+        passed.drill[held.drill] = 1;
     }
     return passed;
 }
@@ -302,23 +320,32 @@ ClassRecord::Grid ClassRecord::gridOf(const Scope &scope, const Passed &passed) 
     for (int d = 0; d < grid.drills.size(); ++d)
         column[m_drillIndex.value(grid.drills[d])] = d;
     grid.cells.assign(grid.pupils.size(), std::vector<Cell>(grid.drills.size()));
-    for (std::size_t i = 0; i < m_reports.size(); ++i) {
+    // Times are made only for the last round of each cell: turning a time
+    // into the teacher's local time is the slow part.
+    std::vector<std::vector<qint64>> lastMs(grid.pupils.size(), std::vector<qint64>(grid.drills.size(), 0));
+    for (std::size_t i = 0; i < m_held.size(); ++i) {
         if (!passed.report[i])
             continue;
-        const ReportStore::Stored &report = m_reports[i];
-        Cell &cell = grid.cells[row[m_reportPupil[i]]][column[m_reportDrill[i]]];
+        const Held &held = m_held[i];
+        Cell &cell = grid.cells[row[held.pupil]][column[held.drill]];
+        lastMs[row[held.pupil]][column[held.drill]] = held.receivedMs;
         ++cell.rounds;
-        cell.right += report.score;
-        cell.asked += report.outOf;
-        if (cell.rounds == 1 || report.score > cell.bestScore) {
-            cell.bestScore = report.score;
-            cell.bestOutOf = report.outOf;
+        cell.right += held.score;
+        cell.asked += held.outOf;
+        if (cell.rounds == 1 || held.score > cell.bestScore) {
+            cell.bestScore = held.score;
+            cell.bestOutOf = held.outOf;
         }
         // Reports are held in the order kept, so the last one met is the
         // last round.
-        cell.lastScore = report.score;
-        cell.lastOutOf = report.outOf;
-        cell.lastAt = report.received;
+        cell.lastScore = held.score;
+        cell.lastOutOf = held.outOf;
+    }
+    for (int p = 0; p < grid.pupils.size(); ++p) {
+        for (int d = 0; d < grid.drills.size(); ++d) {
+            if (grid.cells[p][d].rounds > 0)
+                grid.cells[p][d].lastAt = QDateTime::fromMSecsSinceEpoch(lastMs[p][d]);
+        }
     }
     return grid;
 }
@@ -347,9 +374,19 @@ QList<ReportStore::Stored> ClassRecord::reportsOf(const Pupil &pupil, const Scop
     if (entry == m_entryIndex.cend())
         return reports;
     const Passed passed = pass(scope);
-    for (std::size_t i = 0; i < m_reports.size(); ++i) {
-        if (passed.report[i] && m_reportPupil[i] == *entry)
-            reports.append(m_reports[i]);
+    for (std::size_t i = 0; i < m_held.size(); ++i) {
+        const Held &held = m_held[i];
+        if (!passed.report[i] || held.pupil != *entry)
+            continue;
+        ReportStore::Stored report;
+        report.id = held.id;
+        report.received = QDateTime::fromMSecsSinceEpoch(held.receivedMs);
+        report.programId = m_rooms[held.room];
+        report.name = m_names[held.name];
+        report.drill = m_drills[held.drill];
+        report.score = held.score;
+        report.outOf = held.outOf;
+        reports.append(report);
     }
     return reports;
 }
@@ -371,9 +408,9 @@ QList<ReportStore::PupilDrill> ClassRecord::summary(const Scope &scope, const Pu
         column[m_drillIndex.value(all.drills[d])] = d;
     std::vector<std::vector<std::vector<std::pair<int, int>>>> scores(
         all.pupils.size(), std::vector<std::vector<std::pair<int, int>>>(all.drills.size()));
-    for (std::size_t i = 0; i < m_reports.size(); ++i) {
+    for (std::size_t i = 0; i < m_held.size(); ++i) {
         if (passed.report[i])
-            scores[row[m_reportPupil[i]]][column[m_reportDrill[i]]].push_back({m_reports[i].score, m_reports[i].outOf});
+            scores[row[m_held[i].pupil]][column[m_held[i].drill]].push_back({m_held[i].score, m_held[i].outOf});
     }
     QList<ReportStore::PupilDrill> rows;
     for (int p = 0; p < all.pupils.size(); ++p) {

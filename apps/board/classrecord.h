@@ -15,10 +15,10 @@
 // grouped into pupils by what the teacher has said (class lists, merged
 // spellings) and by names that differ only in case, accents or blanks.
 //
-// It holds every report once, in memory (100,000 reports take about 20 MB),
-// so that changing the days, the classroom or a merge regroups at once
-// without reading the file again; reports that arrive are added as they
-// are kept. Nothing here writes: a merge is kept by the store, and the
+// It holds what the views need of every report in memory (a few numbers a
+// report, each name and classroom once), so that changing the days, the
+// classroom or a merge regroups at once without reading the file again;
+// reports that arrive are added as they are kept. Nothing here writes: a merge is kept by the store, and the
 // record is given the new setup.
 class ClassRecord
 {
@@ -82,7 +82,7 @@ public:
     void add(const QList<ReportStore::Stored> &reports);
     void clear();
     qint64 lastId() const { return m_lastId; }
-    qsizetype size() const { return qsizetype(m_reports.size()); }
+    qsizetype size() const { return qsizetype(m_held.size()); }
 
     Grid grid(const Scope &scope) const;
     // The pupils of the scope's class lists who have no round in it.
@@ -97,7 +97,10 @@ public:
     // grid(scope).pupils.
     QList<ReportStore::PupilDrill> summary(const Scope &scope, const Pupil *pupil = nullptr,
                                            QList<int> *pupilOfRow = nullptr) const;
-    // One pupil's reports in the scope, oldest first.
+    // One pupil's reports in the scope, oldest first: the id, time,
+    // classroom, name, drill and score of each (not the computer, the
+    // program's version or the pupil's date stamp, which no view here
+    // shows).
     QList<ReportStore::Stored> reportsOf(const Pupil &pupil, const Scope &scope) const;
     // The pupil a name typed in a classroom is.
     QString pupilKeyOf(const QString &programId, const QString &name) const;
@@ -118,6 +121,7 @@ private:
     int entryFor(const QString &programId, const QString &key);
     QString keyOf(const QString &name) const;
     void take(const ReportStore::Stored &report);
+    static int intern(QStringList &texts, QHash<QString, int> &index, const QString &text);
     void resolveAll();
     QList<Pupil> pupilsOf(const QString &programId, const std::vector<char> *played) const;
     Grid gridOf(const Scope &scope, const Passed &passed) const;
@@ -128,12 +132,29 @@ private:
     QHash<QString, QHash<QString, QString>> m_identity;
     // Per classroom and pupil key: the list's spelling.
     QHash<QString, QHash<QString, QString>> m_listNames;
-    std::vector<ReportStore::Stored> m_reports;
-    // Per report: its pupil (an index of m_entries), its drill (of
-    // m_drills) and its day in the teacher's time zone (a Julian day).
-    std::vector<int> m_reportPupil;
-    std::vector<int> m_reportDrill;
-    std::vector<qint64> m_reportDay;
+    // A report as the views need it: its texts as indexes of the lists
+    // below, its pupil as an index of m_entries, and its day in the
+    // teacher's time zone (a Julian day). 100,000 reports held whole took
+    // 90 MB more than the board without them (measured); so they take
+    // about 5 MB.
+    struct Held
+    {
+        qint64 id;
+        qint64 receivedMs;
+        qint64 day;
+        int room;
+        int name;
+        int drill;
+        int pupil;
+        int score;
+        int outOf;
+    };
+    std::vector<Held> m_held;
+    int pupilOf(const Held &held);
+    QStringList m_rooms;
+    QHash<QString, int> m_roomIndex;
+    QStringList m_names;
+    QHash<QString, int> m_nameIndex;
     std::vector<Entry> m_entries;
     QHash<QString, int> m_entryIndex; // classroom, a line break, key
     QStringList m_drills;
