@@ -205,6 +205,7 @@ void BoardWindow::showArchive(const QString &path)
         m_labelStatus->setText(tr("%1 cannot be shown: %2").arg(path, m_store.problem()));
         return;
     }
+    m_storeOpen = true;
     QString status = tr("An old term, read-only: %1.").arg(path);
     if (!m_store.problem().isEmpty())
         status += QLatin1Char(' ') + m_store.problem();
@@ -545,7 +546,7 @@ void BoardWindow::showStatus()
 
 void BoardWindow::storeReadable()
 {
-    m_store.openReader(m_ingest->source());
+    m_storeOpen = m_store.openReader(m_ingest->source());
     m_setupWriter.openWriter(m_ingest->source());
     m_reportsModel->setDeskNames(m_store.classSetup().desks);
     m_reportsModel->setStore(&m_store);
@@ -737,7 +738,9 @@ void BoardWindow::refreshChoices()
 {
     const QString classroom = m_comboClassroom->currentData().toString();
     QStringList classrooms = programIds();
-    for (const QString &room : m_store.classrooms()) {
+    // Before the file is open there is nothing to ask it.
+    const QStringList kept = m_storeOpen ? m_store.classrooms() : QStringList();
+    for (const QString &room : kept) {
         if (!classrooms.contains(room))
             classrooms.append(room);
     }
@@ -778,7 +781,7 @@ void BoardWindow::refreshChoices()
     refillPupils(m_comboPupilView, QString());
 
     const QString drill = m_comboDrill->currentData().toString();
-    QStringList drills = m_store.drills();
+    QStringList drills = m_storeOpen ? m_store.drills() : QStringList();
     std::sort(drills.begin(), drills.end(), [](const QString &a, const QString &b) {
         const int orderA = drillOrder(a);
         const int orderB = drillOrder(b);
@@ -797,8 +800,9 @@ void BoardWindow::refreshChoices()
 
 void BoardWindow::refreshTable()
 {
-    // The views all show one moment: while the class is read, they wait.
-    if (m_recordThread)
+    // The views all show one moment: while the class is read, they wait;
+    // before the file is open there is nothing to show.
+    if (m_recordThread || !m_storeOpen)
         return;
     m_tableStale = false;
     const QList<ReportStore::Stored> arrived = m_store.after(m_record.lastId(), {}, INT_MAX);

@@ -173,6 +173,7 @@ private:
     BoardIngest *m_ingest = nullptr;
     ClassRecord m_record;
     bool m_recordRead = false;
+    bool m_storeOpen = false;
     bool m_readAgain = false;
     bool m_summaryWanted = false;
     // Until the saved view has been put back, changes are not saved over it.

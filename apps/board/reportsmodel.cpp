@@ -27,6 +27,12 @@ ReportStore::Column ReportsModel::storeColumn(int column)
 
 void ReportsModel::setStore(const ReportStore *store)
 {
+    // The same store opened again (the board has checked its file): the
+    // rows scrolled to stay, read afresh.
+    if (store && store == m_store) {
+        refresh();
+        return;
+    }
     m_store = store;
     reload();
 }
