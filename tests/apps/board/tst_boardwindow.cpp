@@ -386,6 +386,9 @@ private slots:
         BoardWindow board(databasePath(), printer);
         board.show();
         QVERIFY(QTest::qWaitForWindowExposed(&board));
+        // The teacher looks at the reports table.
+        auto *tabs = board.findChild<QTabWidget *>(QStringLiteral("tabsBoard"));
+        tabs->setCurrentWidget(tabs->findChild<QWidget *>(QStringLiteral("pageReports")));
         auto *table = board.findChild<QTableView *>(QStringLiteral("tableReports"));
         const auto *shown = board.findChild<QLabel *>(QStringLiteral("labelShown"));
         QTRY_COMPARE(table->model()->rowCount(), 1000);
@@ -473,6 +476,9 @@ private slots:
         BoardWindow board(databasePath(), printer);
         board.show();
         QVERIFY(QTest::qWaitForWindowExposed(&board));
+        // The teacher looks at the reports table.
+        auto *tabs = board.findChild<QTabWidget *>(QStringLiteral("tabsBoard"));
+        tabs->setCurrentWidget(tabs->findChild<QWidget *>(QStringLiteral("pageReports")));
         auto *table = board.findChild<QTableView *>(QStringLiteral("tableReports"));
         QTRY_VERIFY(table->model()->rowCount() > 0);
         QVERIFY(table->model()->rowCount() < 2500);
