@@ -453,6 +453,32 @@ bool rankPupils(const QSqlDatabase &database, const QStringList &names)
     return true;
 }
 
+// The reports as the views list them: the statement's start, and its rows
+// read in the order it names them.
+const QString kSelectStored = QStringLiteral(
+    "SELECT id, received_ms, computer, program_id, name, version, score, out_of, drill, date, time FROM reports");
+
+QList<ReportStore::Stored> storedRows(QSqlQuery &query)
+{
+    QList<ReportStore::Stored> rows;
+    while (query.next()) {
+        ReportStore::Stored row;
+        row.id = query.value(0).toLongLong();
+        row.received = QDateTime::fromMSecsSinceEpoch(query.value(1).toLongLong());
+        row.computer = query.value(2).toString();
+        row.programId = query.value(3).toString();
+        row.name = query.value(4).toString();
+        row.version = query.value(5).toString();
+        row.score = query.value(6).toInt();
+        row.outOf = query.value(7).toInt();
+        row.drill = query.value(8).toString();
+        row.date = query.value(9).toString();
+        row.time = query.value(10).toString();
+        rows.append(row);
+    }
+    return rows;
+}
+
 QString whereOf(const ReportStore::Filter &filter, QVariantList &values)
 {
     QStringList conditions;
@@ -1238,8 +1264,7 @@ QList<ReportStore::Stored> ReportStore::listed(const Filter &filter, Order order
     QSqlQuery query(database);
     query.setForwardOnly(true);
     QVariantList values;
-    QString statement = QStringLiteral("SELECT id, received_ms, computer, program_id, name, version, score, "
-                                       "out_of, drill, date, time FROM reports");
+    QString statement = kSelectStored;
     if (order.column == Column::Pupil) {
         QSqlQuery counts(database);
         counts.setForwardOnly(true);
@@ -1285,25 +1310,7 @@ QList<ReportStore::Stored> ReportStore::listed(const Filter &filter, Order order
         values.append(limit);
         values.append(skip);
     }
-    QList<Stored> rows;
-    if (!run(query, statement, values))
-        return rows;
-    while (query.next()) {
-        Stored row;
-        row.id = query.value(0).toLongLong();
-        row.received = QDateTime::fromMSecsSinceEpoch(query.value(1).toLongLong());
-        row.computer = query.value(2).toString();
-        row.programId = query.value(3).toString();
-        row.name = query.value(4).toString();
-        row.version = query.value(5).toString();
-        row.score = query.value(6).toInt();
-        row.outOf = query.value(7).toInt();
-        row.drill = query.value(8).toString();
-        row.date = query.value(9).toString();
-        row.time = query.value(10).toString();
-        rows.append(row);
-    }
-    return rows;
+    return run(query, statement, values) ? storedRows(query) : QList<Stored>();
 }
 
 QStringList ReportStore::pupils() const
@@ -1396,28 +1403,9 @@ QList<ReportStore::Stored> ReportStore::after(qint64 afterId, const Filter &filt
     where += where.isEmpty() ? QStringLiteral(" WHERE id > ?") : QStringLiteral(" AND id > ?");
     values.append(afterId);
     values.append(limit);
-    const QString statement = QStringLiteral("SELECT id, received_ms, computer, program_id, name, version, score, "
-                                             "out_of, drill, date, time FROM reports")
+    const QString statement = kSelectStored
                               + where + QStringLiteral(" ORDER BY id LIMIT ?");
-    QList<Stored> rows;
-    if (!run(query, statement, values))
-        return rows;
-    while (query.next()) {
-        Stored row;
-        row.id = query.value(0).toLongLong();
-        row.received = QDateTime::fromMSecsSinceEpoch(query.value(1).toLongLong());
-        row.computer = query.value(2).toString();
-        row.programId = query.value(3).toString();
-        row.name = query.value(4).toString();
-        row.version = query.value(5).toString();
-        row.score = query.value(6).toInt();
-        row.outOf = query.value(7).toInt();
-        row.drill = query.value(8).toString();
-        row.date = query.value(9).toString();
-        row.time = query.value(10).toString();
-        rows.append(row);
-    }
-    return rows;
+    return run(query, statement, values) ? storedRows(query) : QList<Stored>();
 }
 
 ReportStore::ClassSetup ReportStore::classSetup() const
