@@ -36,6 +36,10 @@ packages=(
     libsqlite3-dev
     # The board draws a pupil's progress over the term with Qt Charts.
     qt6-charts-dev
+    # A school keeps every class board's reports in one PostgreSQL database:
+    # Qt SQL's driver for it, and libpq itself, whose connection state tells
+    # a server that has gone away from a statement that failed.
+    libqt6sql6-psql libpq-dev postgresql-client
     "$@"
 )
 

@@ -19,12 +19,13 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # private print server with a queue that writes PDF files, and tesseract-ocr
 # with tesseract-ocr-eng reads the words on the printed page. at-spi2-core,
 # dbus and python3-pyatspi read the windows through a private accessibility
-# bus, as a screen reader does.
+# bus, as a screen reader does. postgresql-15 is the server the school
+# database's tests start for themselves, in a folder of their own.
 "$here/scripts/setup.sh" poppler-utils iproute2 xvfb xdotool pulseaudio libx11-dev \
     clang libclang-rt-14-dev \
     pulseaudio-utils imagemagick desktop-file-utils appstream dpkg-dev \
     cups printer-driver-cups-pdf tesseract-ocr tesseract-ocr-eng \
-    at-spi2-core dbus python3-pyatspi || exit 1
+    at-spi2-core dbus python3-pyatspi postgresql-15 || exit 1
 
 export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 LANG=C.UTF-8
 jobs="$(nproc)"
