@@ -55,10 +55,11 @@ StorePlaceDialog::StorePlaceDialog(const StorePlace &current, QWidget *parent)
     m_labelPath->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     m_editHost = named(new QLineEdit(current.host), "editHost");
-    m_editHost->setPlaceholderText(tr("for example db.school.lan"));
     m_spinPort = named(new QSpinBox, "spinPort");
     m_spinPort->setRange(1, 65535);
     m_spinPort->setValue(current.port >= 1 && current.port <= 65535 ? current.port : 5432);
+    // As wide as its longest number, where some styles stretch every field.
+    m_spinPort->setSizePolicy(QSizePolicy::Fixed, m_spinPort->sizePolicy().verticalPolicy());
     m_editDatabase = named(new QLineEdit(current.database), "editDatabase");
     m_editUser = named(new QLineEdit(current.user), "editUser");
     m_editService = named(new QLineEdit(current.service), "editService");
@@ -90,7 +91,8 @@ StorePlaceDialog::StorePlaceDialog(const StorePlace &current, QWidget *parent)
     auto *problemRow = new QHBoxLayout(m_problem);
     problemRow->setContentsMargins(0, 0, 0, 0);
     auto *problemIcon = new QLabel;
-    const int iconSize = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+    // As tall as a line of the reason, whatever the font.
+    const int iconSize = qMax(style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this), em);
     problemIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this).pixmap(iconSize));
     problemIcon->setAlignment(Qt::AlignTop);
     m_labelProblem = named(new QLabel, "labelProblem");
