@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QThread>
 #include <QTimer>
+#include <QUuid>
 
 #include <utility>
 
@@ -26,12 +27,34 @@ constexpr int kReopenMs = 2000;
 constexpr int kReopenAfterFailures = 5;
 // The status line says at most this often how many arrived and when.
 constexpr int kStatusEveryMs = 250;
+// The school's database: a server that has gone is tried again this often;
+// one that refuses this board's user (a password, a right) less often, as
+// IT has to act first and every attempt is in the server's log.
+constexpr int kReconnectMs = 1000;
+constexpr int kRefusedRetryMs = 10'000;
+// A board that has nothing to write asks the server this often whether it
+// is still there, so that its views and their notifications come back
+// after a restart of the server even on a board that only shows.
+constexpr int kPingEveryMs = 2000;
+
+StorePlace fileAt(const QString &path)
+{
+    StorePlace place;
+    place.path = path;
+    return place;
+}
 
 } // namespace
 
 BoardIngest::BoardIngest(const QString &databasePath, QObject *parent)
+    : BoardIngest(fileAt(databasePath), parent)
+{
+}
+
+BoardIngest::BoardIngest(const StorePlace &place, QObject *parent)
     : QObject(parent)
-    , m_path(databasePath)
+    , m_place(place)
+    , m_path(place.describe())
 {
     m_writerThread = new QThread(this);
     m_writerThread->setObjectName(QStringLiteral("board writer"));
@@ -39,6 +62,8 @@ BoardIngest::BoardIngest(const QString &databasePath, QObject *parent)
     m_writerContext->moveToThread(m_writerThread);
     connect(m_writerThread, &QThread::finished, m_writerContext, &QObject::deleteLater);
     m_writer = std::make_unique<ReportStore>(QStringLiteral("writer-%1").arg(quintptr(this)));
+    m_changeMark = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    m_writer->setChangeMark(m_changeMark);
     m_writerThread->start();
 
     m_tick = new QTimer(this);
@@ -94,15 +119,29 @@ void BoardIngest::take(const QString &programId, const ScoreReport &report, cons
     m_queue.push({report, computer, programId, received});
 }
 
+void BoardIngest::setPlace(const StorePlace &place)
+{
+    if (place == m_place)
+        return;
+    m_place = place;
+    m_path = place.describe();
+    m_keeping = Keeping::Checking;
+    m_fault = StoreFault::None;
+    m_storeProblem.clear();
+    m_retryAt = {};
+    emit statusChanged();
+    openStore();
+}
+
 void BoardIngest::openStore()
 {
     m_opening = true;
-    QMetaObject::invokeMethod(m_writerContext, [this, path = m_path] {
-        const ReportStore::Opened opened = m_writer->open(path);
+    QMetaObject::invokeMethod(m_writerContext, [this, place = m_place] {
+        const ReportStore::Opened opened = m_writer->open(place);
         const ReportStore::Source source = m_writer->source();
         const QString problem = m_writer->problem();
         const StoreFault fault = m_writer->fault();
-        const bool readable = !source.databaseName.isEmpty();
+        const bool readable = source.isSchool() || !source.databaseName.isEmpty();
         QMetaObject::invokeMethod(
             this, [=, this] { storeOpened(opened, source, problem, fault, readable); }, Qt::QueuedConnection);
     });
@@ -120,10 +159,13 @@ void BoardIngest::storeOpened(ReportStore::Opened opened, const ReportStore::Sou
     case ReportStore::Opened::Kept:
     case ReportStore::Opened::KeptAfresh:
         m_keeping = Keeping::Kept;
+        m_lastAnswerAt = QDateTime::currentDateTimeUtc();
         break;
     case ReportStore::Opened::Waiting:
         m_keeping = Keeping::Waiting;
-        m_retryAt = QDateTime::currentDateTimeUtc().addMSecs(kReopenMs);
+        m_retryAt = QDateTime::currentDateTimeUtc().addMSecs(
+            fault == StoreFault::Unreachable ? kReconnectMs
+                                             : fault == StoreFault::NotAllowed ? kRefusedRetryMs : kReopenMs);
         break;
     case ReportStore::Opened::ReadOnlyNewer:
         m_keeping = Keeping::ReadOnlyNewer;
@@ -147,7 +189,8 @@ void BoardIngest::storeOpened(ReportStore::Opened opened, const ReportStore::Sou
 
 bool BoardIngest::canWrite() const
 {
-    return (m_keeping == Keeping::Kept || m_keeping == Keeping::NotKept) && !m_opening && !m_writing && !m_archiving;
+    return (m_keeping == Keeping::Kept || m_keeping == Keeping::NotKept) && !m_opening && !m_writing && !m_archiving
+           && !m_importing;
 }
 
 void BoardIngest::storeBatch()
@@ -160,6 +203,11 @@ void BoardIngest::storeBatch()
     }
     if (m_keeping == Keeping::Waiting && !m_opening && now >= m_retryAt) {
         openStore();
+        return;
+    }
+    if (canWrite() && m_queue.isEmpty() && m_place.isSchool() && m_keeping == Keeping::Kept
+        && (!m_lastAnswerAt.isValid() || m_lastAnswerAt.msecsTo(now) >= kPingEveryMs)) {
+        pingSchool();
         return;
     }
     if (!canWrite() || m_queue.isEmpty() || (m_retryAt.isValid() && now < m_retryAt))
@@ -185,6 +233,10 @@ void BoardIngest::batchWritten(const QList<ReportStore::Incoming> &batch, const 
         m_queue.putBack(batch);
         m_fault = result.fault;
         m_writeError = result.error;
+        if (result.fault == StoreFault::Unreachable || result.fault == StoreFault::NotAllowed) {
+            lostSchool(result.fault);
+            return;
+        }
         // A connection that keeps failing for no reason the disk explains
         // may itself be stuck (a transaction SQLite could not undo): the
         // file is opened afresh.
@@ -200,6 +252,7 @@ void BoardIngest::batchWritten(const QList<ReportStore::Incoming> &batch, const 
     }
     m_retryAt = {};
     m_unexplainedFailures = 0;
+    m_lastAnswerAt = QDateTime::currentDateTimeUtc();
     if (m_fault != StoreFault::None && m_keeping != Keeping::Waiting) {
         m_fault = StoreFault::None;
         m_writeError.clear();
@@ -245,7 +298,11 @@ qsizetype BoardIngest::waiting() const
 QString BoardIngest::statusText() const
 {
     QStringList lines;
-    if (m_programIds.isEmpty())
+    if (m_programIds.isEmpty() && m_place.isSchool())
+        lines.append(tr("This board listens for no program ID: it shows the school's database, and its classrooms' "
+                        "own boards keep their reports. To hear a classroom here too, choose Settings > Program "
+                        "IDs."));
+    else if (m_programIds.isEmpty())
         lines.append(tr("No program ID yet: choose Settings > Program IDs and type the second line of the "
                         "TallyportKeyFile."));
     QStringList listening;
@@ -272,8 +329,13 @@ QString BoardIngest::statusText() const
 
     switch (m_keeping) {
     case Keeping::Checking:
-        lines.append(tr("Checking the reports file %1; reports that arrive meanwhile are kept as soon as it is ready.")
-                         .arg(m_path));
+        if (m_place.isSchool())
+            lines.append(tr("Connecting to %1; reports that arrive meanwhile are kept as soon as it answers.")
+                             .arg(m_path));
+        else
+            lines.append(
+                tr("Checking the reports file %1; reports that arrive meanwhile are kept as soon as it is ready.")
+                    .arg(m_path));
         break;
     case Keeping::Kept:
     case Keeping::NotKept:
@@ -285,7 +347,7 @@ QString BoardIngest::statusText() const
     }
     const qsizetype waitingNow = waiting();
     if (m_fault != StoreFault::None && waitingNow > 0 && m_keeping != Keeping::ReadOnlyNewer)
-        lines.append(waitingText(m_fault, m_path, waitingNow));
+        lines.append(waitingText(m_fault, m_place, waitingNow));
     else if (m_keeping == Keeping::ReadOnlyNewer && waitingNow > 0)
         lines.append(tr("%1 reports have arrived that this board cannot keep in a newer board's file.")
                          .arg(groupedCount(waitingNow)));
@@ -394,6 +456,74 @@ void BoardIngest::restore(const QList<ReportStore::Row> &rows)
             [this, result] {
                 emit restored(result);
                 if (result.restored > 0)
+                    emit storeChanged();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void BoardIngest::pingSchool()
+{
+    m_writing = true;
+    QMetaObject::invokeMethod(m_writerContext, [this] {
+        const bool answered = m_writer->ping();
+        QMetaObject::invokeMethod(
+            this,
+            [this, answered] {
+                m_writing = false;
+                if (answered)
+                    m_lastAnswerAt = QDateTime::currentDateTimeUtc();
+                else
+                    lostSchool(StoreFault::Unreachable);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void BoardIngest::lostSchool(StoreFault fault)
+{
+    // The connection is opened afresh, as on starting: a server that has
+    // restarted has forgotten it, and a right granted or taken away since
+    // is asked again. The readers follow once it is open (storeReadable).
+    m_keeping = Keeping::Waiting;
+    m_fault = fault;
+    m_storeProblem.clear();
+    m_retryAt = QDateTime::currentDateTimeUtc().addMSecs(fault == StoreFault::Unreachable ? kReconnectMs
+                                                                                          : kRefusedRetryMs);
+    emit statusChanged();
+}
+
+void BoardIngest::importFile(const QString &path)
+{
+    QString refusal = whyNotNow();
+    if (refusal.isEmpty() && (m_importing || m_archiving))
+        refusal = tr("The board is busy copying reports already. Try again once it is done.");
+    if (refusal.isEmpty() && !m_place.isSchool())
+        refusal = tr("Reports are added from a class board's file into the school's database only. Choose \"In the "
+                     "school's database\" in Settings > Where Reports Are Kept first.");
+    if (!refusal.isEmpty()) {
+        ReportStore::ImportResult result;
+        result.fault = m_fault == StoreFault::None ? StoreFault::Other : m_fault;
+        result.problem = refusal;
+        QMetaObject::invokeMethod(this, [this, result] { emit imported(result); }, Qt::QueuedConnection);
+        return;
+    }
+    // Like a new term, the copy has the writer to itself: reports heard
+    // meanwhile wait in the queue and are kept after it.
+    m_importing = true;
+    QMetaObject::invokeMethod(m_writerContext, [this, path] {
+        const ReportStore::ImportResult result = m_writer->importFile(path, [this](qint64 done, qint64 total) {
+            QMetaObject::invokeMethod(
+                this, [this, done, total] { emit importProgress(done, total); }, Qt::QueuedConnection);
+        });
+        QMetaObject::invokeMethod(
+            this,
+            [this, result] {
+                m_importing = false;
+                if (result.fault == StoreFault::Unreachable)
+                    lostSchool(result.fault);
+                emit imported(result);
+                if (result.added > 0)
                     emit storeChanged();
             },
             Qt::QueuedConnection);

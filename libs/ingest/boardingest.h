@@ -48,6 +48,7 @@ public:
     };
 
     explicit BoardIngest(const QString &databasePath, QObject *parent = nullptr);
+    explicit BoardIngest(const StorePlace &place, QObject *parent = nullptr);
     ~BoardIngest() override;
 
     QStringList programIds() const { return m_programIds; }
@@ -57,7 +58,15 @@ public:
     // Where a reader finds the kept reports; valid once storeReadable().
     ReportStore::Source source() const { return m_source; }
     bool isReadable() const { return m_readable; }
+    // The file's path, or the school's database described for the teacher.
     QString databasePath() const { return m_path; }
+    StorePlace place() const { return m_place; }
+    // What this board's changes are known by in the school's database, so
+    // that its own views tell them from other boards'.
+    QString changeMark() const { return m_changeMark; }
+    // Keeps what arrives from now on in another place; what is queued goes
+    // there too. storeReadable() follows once it is open.
+    void setPlace(const StorePlace &place);
 
     qsizetype waiting() const;
     QString statusText() const;
@@ -80,6 +89,9 @@ public:
     void archiveTo(const QString &path);
     void remove(const QList<qint64> &ids);
     void restore(const QList<ReportStore::Row> &rows);
+    // Copies a class board's file into the school's database, on the
+    // writer's thread; answered by imported().
+    void importFile(const QString &path);
 
 signals:
     // The kept reports can be read (again) at source().
@@ -93,6 +105,8 @@ signals:
     void restored(const ReportStore::Restored &result);
     // Reports left the file or came back into it: what is shown is read again.
     void storeChanged();
+    void importProgress(qint64 done, qint64 total);
+    void imported(const ReportStore::ImportResult &result);
 
 private:
     void startReceivers();
@@ -105,6 +119,11 @@ private:
     QString whyNotNow() const;
     void archiveDone(const ReportStore::ArchiveResult &result);
 
+    void pingSchool();
+    void lostSchool(StoreFault fault);
+
+    StorePlace m_place;
+    QString m_changeMark;
     QString m_path;
     QStringList m_programIds;
     std::vector<std::unique_ptr<GroupReceiver>> m_receivers;
@@ -130,4 +149,6 @@ private:
     QObject *m_writerContext = nullptr;
     std::unique_ptr<ReportStore> m_writer;
     bool m_archiving = false;
+    bool m_importing = false;
+    QDateTime m_lastAnswerAt; // the school's database last answered
 };

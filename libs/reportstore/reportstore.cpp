@@ -1,6 +1,7 @@
 #include "reportstore/reportstore.h"
 
 #include "reportstore/pupilname.h"
+#include "reportstore/schooldatabase.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QSysInfo>
@@ -249,7 +251,7 @@ bool isProcessRunning(qint64 pid)
 }
 
 // The sort key of each column; the same expressions as the indexes above.
-QString orderBy(ReportStore::Order order)
+QString orderBy(ReportStore::Order order, bool school)
 {
     const QString direction = order.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
     QString key;
@@ -260,13 +262,14 @@ QString orderBy(ReportStore::Order order)
         key = QStringLiteral("computer");
         break;
     case ReportStore::Column::Pupil:
-        key = QStringLiteral("name COLLATE PUPIL");
+        key = school ? QStringLiteral("name") : QStringLiteral("name COLLATE PUPIL");
         break;
     case ReportStore::Column::Drill:
         key = QStringLiteral("drill");
         break;
     case ReportStore::Column::Score:
-        key = QStringLiteral("score * 1.0 / out_of");
+        // The school's tables index the share as this expression instead.
+        key = school ? QStringLiteral("score::float8 / NULLIF(out_of, 0)") : QStringLiteral("score * 1.0 / out_of");
         break;
     case ReportStore::Column::Classroom:
         key = QStringLiteral("program_id");
@@ -360,6 +363,8 @@ QString openProblem(StoreFault fault, const QString &path, const QString &error)
         return QObject::tr("Another program keeps the reports file %1 locked. Close that program. ").arg(path) + later;
     case StoreFault::None:
     case StoreFault::Other:
+    case StoreFault::Unreachable:
+    case StoreFault::NotAllowed:
         break;
     }
     return QObject::tr("The reports file %1 cannot be written (%2). ").arg(path, error) + later;
@@ -513,6 +518,15 @@ QString whereOf(const ReportStore::Filter &filter, QVariantList &values)
     return conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
 }
 
+ReportStore::Source fileSource(const QString &name, const QString &options = {}, bool sharedMemory = false)
+{
+    ReportStore::Source source;
+    source.databaseName = name;
+    source.connectOptions = options;
+    source.sharedMemory = sharedMemory;
+    return source;
+}
+
 bool run(QSqlQuery &query, const QString &statement, const QVariantList &values = {})
 {
     if (!query.prepare(statement))
@@ -527,6 +541,11 @@ bool run(QSqlQuery &query, const QString &statement, const QVariantList &values 
 QString groupedCount(qint64 number)
 {
     return messageLocale().toString(number);
+}
+
+QString waitingText(StoreFault fault, const StorePlace &place, qint64 waiting)
+{
+    return place.isSchool() ? schooldb::waitingText(fault, place, waiting) : waitingText(fault, place.path, waiting);
 }
 
 QString waitingText(StoreFault fault, const QString &path, qint64 waiting)
@@ -549,6 +568,8 @@ QString waitingText(StoreFault fault, const QString &path, qint64 waiting)
                            "go of the file; nothing has been lost yet.")
             .arg(path, count);
     case StoreFault::Other:
+    case StoreFault::Unreachable:
+    case StoreFault::NotAllowed:
         break;
     }
     return QObject::tr("The reports file %1 cannot be written just now: %2. The board tries again by itself; "
@@ -612,6 +633,14 @@ bool ReportStore::openAnother(const Source &source, bool writing)
     m_problem = m_fault == StoreFault::None
                     ? QString()
                     : QObject::tr("The reports file cannot be written now; these reports are only shown.");
+    if (source.isSchool()) {
+        QSqlDatabase database = schooldb::addConnection(source, m_connection);
+        if (!database.open())
+            return false;
+        m_keeping = writing;
+        // A reader's every statement is read-only, whatever it is asked.
+        return writing || QSqlQuery(database).exec(QStringLiteral("SET default_transaction_read_only = on"));
+    }
     QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     database.setDatabaseName(source.databaseName);
     // The other connections only read, and readers never hold up a writer
@@ -996,10 +1025,10 @@ void ReportStore::openInMemory()
 {
     // Named and shared, so that a reader on another thread sees it too.
     static QAtomicInt made;
-    m_source = {QStringLiteral("file:tillwise-board-%1-%2?mode=memory&cache=shared")
-                    .arg(QCoreApplication::applicationPid())
-                    .arg(made.fetchAndAddRelaxed(1)),
-                QStringLiteral("QSQLITE_OPEN_URI"), true};
+    m_source = fileSource(QStringLiteral("file:tillwise-board-%1-%2?mode=memory&cache=shared")
+                              .arg(QCoreApplication::applicationPid())
+                              .arg(made.fetchAndAddRelaxed(1)),
+                          QStringLiteral("QSQLITE_OPEN_URI"), true);
     tryOpen(m_source);
     // This connection reads while another adds (see openWriter).
     QSqlQuery(QSqlDatabase::database(m_connection, false)).exec(QStringLiteral("PRAGMA read_uncommitted = 1"));
@@ -1022,9 +1051,9 @@ bool ReportStore::openView(const QString &path)
     // writable) from writing.
     QUrl unchanging = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
     unchanging.setQuery(QStringLiteral("immutable=1"));
-    const Source asUnchanging{unchanging.toString(QUrl::FullyEncoded),
-                              QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"), false};
-    const Source asShared{path, QStringLiteral("QSQLITE_OPEN_READONLY"), false};
+    const Source asUnchanging = fileSource(unchanging.toString(QUrl::FullyEncoded),
+                                           QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+    const Source asShared = fileSource(path, QStringLiteral("QSQLITE_OPEN_READONLY"));
     const bool logEmpty = QFileInfo(path + QStringLiteral("-wal")).size() == 0;
     const Source ways[] = {logEmpty ? asUnchanging : asShared, logEmpty ? asShared : asUnchanging};
     for (const Source &way : ways) {
@@ -1065,7 +1094,7 @@ ReportStore::Opened ReportStore::open(const QString &path)
     m_problem.clear();
     m_setAside.clear();
     m_fault = StoreFault::None;
-    m_source = {path, QString(), false};
+    m_source = fileSource(path);
     if (!QDir().mkpath(folderOf(path))) {
         const StoreFault fault = diskNearlyFull(folderOf(path)) ? StoreFault::DiskFull : StoreFault::ReadOnly;
         return waitFor(fault, QObject::tr("The folder %1 for the reports file cannot be made. Make sure %2 may make "
@@ -1096,7 +1125,7 @@ ReportStore::Opened ReportStore::open(const QString &path)
             return newer();
     }
     closeConnection();
-    m_source = {path, QString(), false};
+    m_source = fileSource(path);
 
     const LockAttempt lock = takeLock(path);
     if (lock.kind == LockAttempt::HeldByBoard) {
@@ -1191,15 +1220,16 @@ AddResult ReportStore::add(const QList<Incoming> &reports)
     QSqlDatabase database = QSqlDatabase::database(m_connection, false);
     if (!database.isOpen())
         return {0, StoreFault::Other, QObject::tr("The reports store is not open.")};
-    const QString place = m_source.databaseName;
+    if (isSchool())
+        return addToSchool(reports);
     // The transaction's own statements, not QSqlDatabase's: Qt passes on
     // SQLite's code only from a query. The whole batch goes, or none of it:
     // SQLite may have undone the transaction itself (a full disk), and then
     // rolling back does nothing.
     QSqlQuery transaction(database);
-    const auto failed = [&transaction, &place](const QSqlError &error) {
+    const auto failed = [this, &transaction](const QSqlError &error) {
         transaction.exec(QStringLiteral("ROLLBACK"));
-        return AddResult{0, faultOf(error, place), error.text()};
+        return AddResult{0, faultFor(error), error.text()};
     };
     if (!transaction.exec(QStringLiteral("BEGIN")))
         return failed(transaction.lastError());
@@ -1296,17 +1326,30 @@ QList<ReportStore::Stored> ReportStore::listed(const Filter &filter, Order order
             if (before >= skip + limit)
                 break;
         }
-        if (page.isEmpty() || !rankPupils(database, page))
+        if (page.isEmpty() || (!isSchool() && !rankPupils(database, page)))
             return {};
         Filter onPage = filter;
         onPage.names = page;
         const QString direction = order.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
-        statement += whereOf(onPage, values) + QStringLiteral(" ORDER BY pupil_rank(name), received_ms") + direction
-                     + QStringLiteral(", id") + direction + QStringLiteral(" LIMIT ? OFFSET ?");
+        statement += whereOf(onPage, values);
+        if (isSchool()) {
+            // The server knows nothing of the names' order: the page's few
+            // names are ranked in the statement itself.
+            QString rank = QStringLiteral(" ORDER BY CASE name");
+            for (qsizetype i = 0; i < page.size(); ++i) {
+                rank += QStringLiteral(" WHEN ? THEN %1").arg(i);
+                values.append(page[i]);
+            }
+            statement += rank + QStringLiteral(" END");
+        } else {
+            statement += QStringLiteral(" ORDER BY pupil_rank(name)");
+        }
+        statement += QStringLiteral(", received_ms") + direction + QStringLiteral(", id") + direction
+                     + QStringLiteral(" LIMIT ? OFFSET ?");
         values.append(limit);
         values.append(within);
     } else {
-        statement += whereOf(filter, values) + orderBy(order) + QStringLiteral(" LIMIT ? OFFSET ?");
+        statement += whereOf(filter, values) + orderBy(order, isSchool()) + QStringLiteral(" LIMIT ? OFFSET ?");
         values.append(limit);
         values.append(skip);
     }
@@ -1317,10 +1360,13 @@ QStringList ReportStore::pupils() const
 {
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     QStringList names;
-    if (query.exec(QStringLiteral("SELECT DISTINCT name FROM reports ORDER BY name COLLATE PUPIL"))) {
+    if (query.exec(isSchool() ? QStringLiteral("SELECT DISTINCT name FROM reports")
+                              : QStringLiteral("SELECT DISTINCT name FROM reports ORDER BY name COLLATE PUPIL"))) {
         while (query.next())
             names.append(query.value(0).toString());
     }
+    if (isSchool())
+        PupilName::sort(names);
     return names;
 }
 
@@ -1347,7 +1393,7 @@ QList<ReportStore::PupilDrill> ReportStore::pupilSummary(const Filter &filter) c
                        " ROW_NUMBER() OVER (PARTITION BY name, drill ORDER BY received_ms, id) AS n,"
                        " COUNT(*) OVER (PARTITION BY name, drill) AS total FROM reports")
         + whereOf(filter, values)
-        + QStringLiteral(") SELECT name, drill, COUNT(*), SUM(score = out_of), MAX(score),"
+        + QStringLiteral(") SELECT name, drill, COUNT(*), SUM(CASE WHEN score = out_of THEN 1 ELSE 0 END), MAX(score),"
                          " MAX(CASE WHEN n = total THEN score END), MAX(CASE WHEN n = total THEN out_of END),"
                          " AVG(CASE WHEN n <= total / 2 THEN score * 1.0 / out_of END),"
                          " AVG(CASE WHEN n > total / 2 THEN score * 1.0 / out_of END)"
@@ -1439,13 +1485,12 @@ AddResult ReportStore::write(const QList<std::pair<QString, QVariantList>> &stat
     QSqlDatabase database = QSqlDatabase::database(m_connection, false);
     if (!database.isOpen())
         return {0, StoreFault::Other, QObject::tr("The reports store is not open.")};
-    const QString place = m_source.databaseName;
     QSqlQuery transaction(database);
-    const auto failed = [&transaction, &place](const QSqlError &error) {
+    const auto failed = [this, &transaction](const QSqlError &error) {
         transaction.exec(QStringLiteral("ROLLBACK"));
-        return AddResult{0, faultOf(error, place), error.text()};
+        return AddResult{0, faultFor(error), error.text()};
     };
-    if (!transaction.exec(QStringLiteral("BEGIN IMMEDIATE")))
+    if (!transaction.exec(beginStatement()))
         return failed(transaction.lastError());
     int changed = 0;
     for (const auto &[statement, values] : statements) {
@@ -1453,6 +1498,12 @@ AddResult ReportStore::write(const QList<std::pair<QString, QVariantList>> &stat
         if (!run(query, statement, values))
             return failed(query.lastError());
         changed += std::max(0, query.numRowsAffected());
+    }
+    // The other boards of the school read the class lists again.
+    if (isSchool()) {
+        QSqlQuery notify(database);
+        if (!run(notify, QStringLiteral("SELECT pg_notify(?, ?)"), {schooldb::channel(), schooldb::changeNote(m_changeMark, true)}))
+            return failed(notify.lastError());
     }
     if (!transaction.exec(QStringLiteral("COMMIT")))
         return failed(transaction.lastError());
@@ -1466,8 +1517,8 @@ AddResult ReportStore::setClassList(const QString &programId, const QStringList 
     int position = 0;
     for (const QString &name : names) {
         // The same pupil typed twice is one line of the list.
-        statements.append({QStringLiteral("INSERT OR IGNORE INTO class_pupils (program_id, name, position) "
-                                          "VALUES (?, ?, ?)"),
+        statements.append({QStringLiteral("INSERT INTO class_pupils (program_id, name, position) "
+                                          "VALUES (?, ?, ?) ON CONFLICT DO NOTHING"),
                            {programId, name, position++}});
     }
     return write(statements);
@@ -1478,8 +1529,8 @@ AddResult ReportStore::setAlias(const QString &programId, const QString &variant
     if (pupil.isEmpty())
         return write({{QStringLiteral("DELETE FROM pupil_aliases WHERE program_id = ? AND variant_key = ?"),
                        {programId, variantKey}}});
-    return write({{QStringLiteral("INSERT OR REPLACE INTO pupil_aliases (program_id, variant_key, pupil) "
-                                  "VALUES (?, ?, ?)"),
+    return write({{QStringLiteral("INSERT INTO pupil_aliases (program_id, variant_key, pupil) VALUES (?, ?, ?) "
+                                  "ON CONFLICT (program_id, variant_key) DO UPDATE SET pupil = excluded.pupil"),
                    {programId, variantKey, pupil}}});
 }
 
@@ -1487,7 +1538,8 @@ AddResult ReportStore::setDeskName(const QString &computer, const QString &name)
 {
     if (name.isEmpty())
         return write({{QStringLiteral("DELETE FROM desks WHERE computer = ?"), {computer}}});
-    return write({{QStringLiteral("INSERT OR REPLACE INTO desks (computer, name) VALUES (?, ?)"), {computer, name}}});
+    return write({{QStringLiteral("INSERT INTO desks (computer, name) VALUES (?, ?) "
+                                  "ON CONFLICT (computer) DO UPDATE SET name = excluded.name"), {computer, name}}});
 }
 
 // A new term and undoable removal.
@@ -1605,6 +1657,8 @@ QString notChanged(StoreFault fault, const QString &path, const QString &error)
             .arg(path);
     case StoreFault::None:
     case StoreFault::Other:
+    case StoreFault::Unreachable:
+    case StoreFault::NotAllowed:
         break;
     }
     return QObject::tr("The reports file %1 could not be changed (%2). Try again; the file is unchanged.")
@@ -1633,6 +1687,10 @@ ReportStore::ArchiveResult ReportStore::archiveTo(const QString &path)
 {
     ArchiveResult result;
     result.path = QFileInfo(path).absoluteFilePath();
+    if (isSchool())
+        return refuseArchive(result, StoreFault::Other,
+                             QObject::tr("The school's database keeps every class's reports; a new term is started "
+                                         "there by the school's IT, not by one class board. Nothing was changed."));
     const QString target = result.path;
     const QString live = m_source.databaseName;
     if (m_fault != StoreFault::None)
@@ -1866,13 +1924,14 @@ ReportStore::Removal ReportStore::remove(const QList<qint64> &ids)
     const auto failed = [&](const QSqlError &error) {
         transaction.exec(QStringLiteral("ROLLBACK"));
         Removal refused;
-        refused.fault = faultOf(error, place);
-        refused.problem = QObject::tr("Nothing was removed. ") + notChanged(refused.fault, place, error.text());
+        refused.fault = faultFor(error);
+        refused.problem = isSchool() ? schooldb::writeProblem(refused.fault, m_place, error.text())
+                                     : QObject::tr("Nothing was removed. ") + notChanged(refused.fault, place, error.text());
         return refused;
     };
     // Read and removed under one write lock: what is given back is exactly
     // what left the file.
-    if (!transaction.exec(QStringLiteral("BEGIN IMMEDIATE")))
+    if (!transaction.exec(beginStatement()))
         return failed(transaction.lastError());
     {
         QSqlQuery read(database);
@@ -1924,11 +1983,12 @@ ReportStore::Restored ReportStore::restore(const QList<Row> &rows)
     const auto failed = [&](const QSqlError &error) {
         transaction.exec(QStringLiteral("ROLLBACK"));
         Restored refused;
-        refused.fault = faultOf(error, place);
-        refused.problem = QObject::tr("Nothing was put back. ") + notChanged(refused.fault, place, error.text());
+        refused.fault = faultFor(error);
+        refused.problem = isSchool() ? schooldb::writeProblem(refused.fault, m_place, error.text())
+                                     : QObject::tr("Nothing was put back. ") + notChanged(refused.fault, place, error.text());
         return refused;
     };
-    if (!transaction.exec(QStringLiteral("BEGIN IMMEDIATE")))
+    if (!transaction.exec(beginStatement()))
         return failed(transaction.lastError());
     {
         QSqlQuery holder(database);
@@ -1938,9 +1998,13 @@ ReportStore::Restored ReportStore::restore(const QList<Row> &rows)
             return failed(holder.lastError());
         // No duplicate check: each was kept once, and is put back as it was,
         // its key with it, so a repeat of it is known again.
-        if (!insert.prepare(QStringLiteral("INSERT INTO reports (%1, dup_key) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+        // The school's table numbers its reports itself: a report whose id
+        // another has taken since is given the next one.
+        const QString firstValue = isSchool() ? QStringLiteral("COALESCE(?, nextval(pg_get_serial_sequence('reports', 'id')))")
+                                              : QStringLiteral("?");
+        if (!insert.prepare(QStringLiteral("INSERT INTO reports (%1, dup_key) VALUES (%2, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                                            "?, ?, ?)")
-                                .arg(QLatin1String(kRowColumns))))
+                                .arg(QLatin1String(kRowColumns), firstValue)))
             return failed(insert.lastError());
         for (const Row &row : rows) {
             const qint64 at = row.received.toMSecsSinceEpoch();
@@ -1974,5 +2038,407 @@ ReportStore::Restored ReportStore::restore(const QList<Row> &rows)
     }
     if (!transaction.exec(QStringLiteral("COMMIT")))
         return failed(transaction.lastError());
+    return result;
+}
+
+// The school's database.
+
+namespace {
+
+// Every board of the school adds under this lock, one transaction at a
+// time: a report two boards heard together is then seen by the second,
+// which keeps it once. Adding takes milliseconds, so they seldom wait.
+const QString kAddLock = QStringLiteral("SELECT pg_advisory_xact_lock(1953066359, 2)");
+
+// The columns a report is added with, and each one's type for the server,
+// which cannot tell it from a value in a list of values.
+constexpr std::pair<const char *, const char *> kSchoolColumns[] = {
+    {"received_ms", "bigint"}, {"computer", "text"}, {"program_id", "text"}, {"name", "text"},
+    {"version", "text"},       {"score", "integer"}, {"out_of", "integer"},  {"practice", "text"},
+    {"drill", "text"},         {"date", "text"},     {"time", "text"},       {"report_text", "text"},
+    {"dup_key", "bigint"}};
+
+QString schoolColumnList()
+{
+    QStringList names;
+    for (const auto &[name, type] : kSchoolColumns)
+        names.append(QLatin1String(name));
+    return names.join(QStringLiteral(", "));
+}
+
+QString schoolValueRow()
+{
+    QStringList marks;
+    for (const auto &[name, type] : kSchoolColumns)
+        marks.append(QStringLiteral("?::") + QLatin1String(type));
+    return QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+} // namespace
+
+ReportStore::Opened ReportStore::open(const StorePlace &place)
+{
+    if (place.isSchool())
+        return openSchool(place);
+    const Opened opened = open(place.path);
+    m_place = place;
+    return opened;
+}
+
+ReportStore::Opened ReportStore::openSchool(const StorePlace &place)
+{
+    close();
+    m_place = place;
+    m_path = place.describe();
+    m_problem.clear();
+    m_setAside.clear();
+    m_fault = StoreFault::None;
+    m_source = schooldb::sourceOf(place);
+    // While it waits, what the database holds is shown where this user may
+    // read it; a connection that failed shows nothing.
+    const auto waiting = [this](StoreFault fault, const QString &problem, bool readable) {
+        if (!readable) {
+            closeConnection();
+            m_source = Source{};
+        }
+        m_keeping = false;
+        m_fault = fault;
+        m_problem = problem;
+        m_source.fault = fault;
+        return Opened::Waiting;
+    };
+    if (const QString missing = place.whatIsMissing(); !missing.isEmpty())
+        return waiting(StoreFault::Other,
+                       QObject::tr("The school's database is not set up in this board: %1 Choose Settings > Where "
+                                   "Reports Are Kept.")
+                           .arg(missing),
+                       false);
+    QSqlDatabase database = schooldb::addConnection(m_source, m_connection);
+    if (!database.open()) {
+        StoreFault fault = StoreFault::Other;
+        const QString problem = schooldb::connectProblem(database.lastError(), place, &fault);
+        return waiting(fault, problem, false);
+    }
+    const QString who = place.user.isEmpty() ? QObject::tr("this board's user") : QObject::tr("the user %1").arg(place.user);
+    const QString askIt = QObject::tr("Ask the school's IT to run scripts/school-database.sh for this database.");
+    const QString later = QObject::tr("Reports that arrive wait in the board and are kept as soon as it can write "
+                                      "them.");
+    QSqlError error;
+    int version = schooldb::versionOf(database, &error);
+    if (version < 0)
+        return waiting(faultFor(error),
+                       QObject::tr("The school's database could not be read (%1). ").arg(error.text()) + later, false);
+    const int newest = schooldb::newestVersion();
+    if (version > newest) {
+        m_fault = StoreFault::ReadOnly;
+        m_source.fault = m_fault;
+        m_problem = QObject::tr("The school's database %1 holds the tables of a newer Tillwise Class Board. Its "
+                                "reports are shown, but this board adds nothing to it: use the newer class board.")
+                        .arg(m_path);
+        return Opened::ReadOnlyNewer;
+    }
+    if (version < newest) {
+        // A board's user should only add and read reports; the tables are
+        // the school's script's to make. Only a user the database lets make
+        // tables (a school's single-user setup) gets them made here.
+        if (!schooldb::mayCreateTables(database)) {
+            const QString problem =
+                version == 0
+                    ? QObject::tr("The school's database %1 has no Tillwise tables yet, and %2 may not make them, as a "
+                                  "class board's user should not: it only adds and reads reports. %3 ")
+                          .arg(m_path, who, askIt)
+                    : QObject::tr("The school's database %1 holds the tables of an older class board (version %2; "
+                                  "this board needs version %3), and %4 may not bring them up to date, as a class "
+                                  "board's user should not. %5 ")
+                          .arg(m_path)
+                          .arg(version)
+                          .arg(newest)
+                          .arg(who, askIt);
+            return waiting(StoreFault::NotAllowed, problem + later, false);
+        }
+        if (const QSqlError made = schooldb::migrate(database); made.isValid())
+            return waiting(faultFor(made),
+                           QObject::tr("The tables could not be made in the school's database %1 (%2). ")
+                                   .arg(m_path, made.text())
+                               + later,
+                           false);
+    }
+    if (!schooldb::mayAddReports(database))
+        return waiting(StoreFault::NotAllowed,
+                       QObject::tr("%1 may read the school's reports but not add to them, so reports that arrive "
+                                   "are not kept yet. Ask the school's IT to grant it (scripts/school-database.sh "
+                                   "does). The reports are shown. ")
+                               .arg(who.left(1).toUpper() + who.mid(1))
+                           + later,
+                       true);
+    m_keeping = true;
+    return Opened::Kept;
+}
+
+StoreFault ReportStore::faultFor(const QSqlError &error) const
+{
+    if (isSchool())
+        return schooldb::faultOf(error, QSqlDatabase::database(m_connection, false));
+    return faultOf(error, m_source.databaseName);
+}
+
+QString ReportStore::beginStatement() const
+{
+    // SQLite: take the write lock at once, so a busy file is found before
+    // anything is read. The server locks what a statement touches.
+    return isSchool() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE");
+}
+
+AddResult ReportStore::addToSchool(const QList<Incoming> &reports)
+{
+    QSqlDatabase database = QSqlDatabase::database(m_connection, false);
+    QSqlQuery transaction(database);
+    const auto failed = [this, &transaction](const QSqlError &error) {
+        transaction.exec(QStringLiteral("ROLLBACK"));
+        return AddResult{0, faultFor(error), error.text()};
+    };
+    if (!transaction.exec(QStringLiteral("BEGIN")) || !transaction.exec(kAddLock))
+        return failed(transaction.lastError());
+    QSqlError error;
+    int added = 0;
+    {
+        QSqlQuery insert(database);
+        if (!insert.prepare(QStringLiteral("INSERT INTO reports (%1) SELECT %2 WHERE NOT EXISTS (SELECT 1 FROM "
+                                           "reports WHERE dup_key = ? AND received_ms BETWEEN ? AND ? "
+                                           "AND computer = ? AND report_text = ?)")
+                                .arg(schoolColumnList(), schoolValueRow().mid(1).chopped(1))))
+            error = insert.lastError();
+        for (qsizetype i = 0; !error.isValid() && i < reports.size(); ++i) {
+            const Incoming &incoming = reports[i];
+            const qint64 at = incoming.received.toMSecsSinceEpoch();
+            const ScoreReport &report = incoming.report;
+            const qint64 key = duplicateKey(incoming.computer, report.text);
+            for (const QVariant &value :
+                 {QVariant(at), QVariant(incoming.computer), QVariant(incoming.programId), QVariant(report.name),
+                  QVariant(report.version), QVariant(report.score), QVariant(report.outOf), QVariant(report.practice),
+                  QVariant(report.drill()), QVariant(report.date), QVariant(report.time), QVariant(report.text),
+                  QVariant(key), QVariant(key), QVariant(at - kDuplicateWindowMs), QVariant(at + kDuplicateWindowMs),
+                  QVariant(incoming.computer), QVariant(report.text)})
+                insert.addBindValue(value);
+            if (!insert.exec())
+                error = insert.lastError();
+            else
+                added += insert.numRowsAffected() > 0 ? 1 : 0;
+        }
+    }
+    if (error.isValid())
+        return failed(error);
+    // The other boards read what is new as soon as this commits.
+    if (added > 0) {
+        QSqlQuery notify(database);
+        if (!run(notify, QStringLiteral("SELECT pg_notify(?, ?)"), {schooldb::channel(), schooldb::changeNote(m_changeMark, false)}))
+            return failed(notify.lastError());
+    }
+    if (!transaction.exec(QStringLiteral("COMMIT")))
+        return failed(transaction.lastError());
+    return {added, StoreFault::None, {}};
+}
+
+bool ReportStore::connectionLost() const
+{
+    return isSchool() && schooldb::connectionLost(QSqlDatabase::database(m_connection, false));
+}
+
+bool ReportStore::ping()
+{
+    if (!isSchool())
+        return true;
+    QSqlDatabase database = QSqlDatabase::database(m_connection, false);
+    QSqlQuery query(database);
+    if (!schooldb::connectionLost(database) && query.exec(QStringLiteral("SELECT 1")))
+        return true;
+    m_keeping = false;
+    m_fault = StoreFault::Unreachable;
+    return false;
+}
+
+bool ReportStore::watchChanges(QObject *context, const QString &ownMark, const std::function<void(bool)> &changed)
+{
+    if (!isSchool())
+        return false;
+    QSqlDriver *driver = QSqlDatabase::database(m_connection, false).driver();
+    if (!driver || !driver->subscribeToNotification(schooldb::channel()))
+        return false;
+    // The driver goes with the connection, and the connection with it.
+    QObject::connect(driver, &QSqlDriver::notification, context,
+                     [changed, ownMark](const QString &name, QSqlDriver::NotificationSource, const QVariant &payload) {
+                         bool setup = false;
+                         if (name == schooldb::channel() && schooldb::fromElsewhere(payload.toString(), ownMark, &setup))
+                             changed(setup);
+                     });
+    return true;
+}
+
+ReportStore::ImportResult ReportStore::importFile(const QString &path,
+                                                  const std::function<void(qint64, qint64)> &progress)
+{
+    ImportResult result;
+    const auto refuse = [&result](StoreFault fault, const QString &problem) {
+        result.fault = fault == StoreFault::None ? StoreFault::Other : fault;
+        result.problem = problem;
+        return result;
+    };
+    if (!isSchool())
+        return refuse(StoreFault::Other,
+                      QObject::tr("Reports are added from a class board's file into the school's database only. "
+                                  "Choose \"In the school's database\" in Settings > Where Reports Are Kept first."));
+    if (m_fault != StoreFault::None)
+        return refuse(m_fault, whyNotWritable());
+    if (!QFileInfo::exists(path))
+        return refuse(StoreFault::Other, QObject::tr("There is no file %1.").arg(path));
+    if (!mayAccess(path, R_OK))
+        return refuse(StoreFault::ReadOnly, QObject::tr("The file %1 cannot be read by %2: a permissions problem. "
+                                                        "Make it readable for this user.")
+                                                .arg(path, forThisUser()));
+    QSqlDatabase school = QSqlDatabase::database(m_connection, false);
+    const QString reading = m_connection + QStringLiteral("-import");
+    {
+        QSqlDatabase file = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), reading);
+        // Read as it is, never changed: the class's own board may still be
+        // running with it.
+        file.setDatabaseName(path);
+        file.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+        QSqlQuery read(file);
+        read.setForwardOnly(true);
+        const auto notAFile = [&] {
+            return refuse(StoreFault::Other, QObject::tr("The file %1 is not a class board's reports file, or it is "
+                                                         "damaged: nothing was added from it.")
+                                                 .arg(path));
+        };
+        if (!file.open() || !read.exec(QStringLiteral("SELECT count(*) FROM reports")) || !read.next()) {
+            notAFile();
+        } else {
+            const qint64 total = read.value(0).toLongLong();
+            read.finish();
+            constexpr int kRowsPerStatement = 200;
+            constexpr int kRowsPerBatch = 2000;
+            QString values;
+            for (int i = 0; i < kRowsPerStatement; ++i)
+                values += (i ? QStringLiteral(", ") : QString()) + schoolValueRow();
+            // Nothing twice: a report already there from the same moment,
+            // computer and text (an import done before, or the same round
+            // heard by a board of the school) is left out.
+            const QString insertStatement =
+                QStringLiteral("INSERT INTO reports (%1) SELECT v.* FROM (VALUES %2) AS v (%1) WHERE NOT EXISTS "
+                               "(SELECT 1 FROM reports r WHERE r.dup_key = v.dup_key AND r.received_ms = "
+                               "v.received_ms AND r.computer = v.computer AND r.report_text = v.report_text)")
+                    .arg(schoolColumnList());
+            qint64 after = std::numeric_limits<qint64>::min();
+            bool more = true;
+            while (more && result.fault == StoreFault::None) {
+                QList<QVariantList> rows;
+                if (!run(read,
+                         QStringLiteral("SELECT id, received_ms, computer, program_id, name, version, score, out_of, "
+                                        "practice, drill, date, time, report_text FROM reports WHERE id > ? ORDER BY "
+                                        "id LIMIT ?"),
+                         {after, kRowsPerBatch})) {
+                    notAFile();
+                    break;
+                }
+                while (read.next()) {
+                    after = read.value(0).toLongLong();
+                    QVariantList row;
+                    for (int column = 1; column <= 12; ++column)
+                        row.append(read.value(column));
+                    row.append(duplicateKey(row[1].toString(), row[11].toString()));
+                    rows.append(row);
+                }
+                read.finish();
+                more = rows.size() == kRowsPerBatch;
+                if (rows.isEmpty())
+                    break;
+                QSqlQuery transaction(school);
+                const auto failed = [&](const QSqlError &error) {
+                    transaction.exec(QStringLiteral("ROLLBACK"));
+                    const StoreFault fault = faultFor(error);
+                    refuse(fault, QObject::tr("%1 of the reports in %2 were added before this stopped. ")
+                                          .arg(groupedCount(result.added), path)
+                                      + schooldb::writeProblem(fault, m_place, error.text())
+                                      + QLatin1Char(' ')
+                                      + QObject::tr("Adding the same file again adds only the rest."));
+                };
+                if (!transaction.exec(QStringLiteral("BEGIN")) || !transaction.exec(kAddLock)) {
+                    failed(transaction.lastError());
+                    break;
+                }
+                qint64 addedHere = 0;
+                bool whole = true;
+                for (qsizetype first = 0; first < rows.size() && whole; first += kRowsPerStatement) {
+                    const qsizetype count = std::min<qsizetype>(kRowsPerStatement, rows.size() - first);
+                    QSqlQuery insert(school);
+                    const QString statement = count == kRowsPerStatement
+                                                  ? insertStatement.arg(values)
+                                                  : insertStatement.arg(values.left(
+                                                        int(count) * (schoolValueRow().size() + 2) - 2));
+                    QVariantList bound;
+                    for (qsizetype i = first; i < first + count; ++i)
+                        bound.append(rows[i]);
+                    if (!run(insert, statement, bound)) {
+                        failed(insert.lastError());
+                        whole = false;
+                        break;
+                    }
+                    addedHere += std::max(0, insert.numRowsAffected());
+                }
+                if (!whole)
+                    break;
+                QSqlQuery notify(school);
+                if ((addedHere > 0
+                     && !run(notify, QStringLiteral("SELECT pg_notify(?, ?)"),
+                             {schooldb::channel(), schooldb::changeNote(m_changeMark, false)}))
+                    || !transaction.exec(QStringLiteral("COMMIT"))) {
+                    failed(notify.lastError().isValid() ? notify.lastError() : transaction.lastError());
+                    break;
+                }
+                result.read += rows.size();
+                result.added += addedHere;
+                if (progress)
+                    progress(result.read, total);
+            }
+            // The class lists, merged names and desks, where the file has
+            // them; what the school has already stays as it is.
+            if (result.fault == StoreFault::None) {
+                const std::pair<QString, QString> setup[] = {
+                    {QStringLiteral("SELECT program_id, name, position FROM class_pupils"),
+                     QStringLiteral("INSERT INTO class_pupils (program_id, name, position) VALUES (?, ?, ?::integer) "
+                                    "ON CONFLICT DO NOTHING")},
+                    {QStringLiteral("SELECT program_id, variant_key, pupil FROM pupil_aliases"),
+                     QStringLiteral("INSERT INTO pupil_aliases (program_id, variant_key, pupil) VALUES (?, ?, ?) ON "
+                                    "CONFLICT DO NOTHING")},
+                    {QStringLiteral("SELECT computer, name FROM desks"),
+                     QStringLiteral("INSERT INTO desks (computer, name) VALUES (?, ?) ON CONFLICT DO NOTHING")},
+                };
+                QList<std::pair<QString, QVariantList>> statements;
+                for (const auto &[select, insert] : setup) {
+                    // A file older than the class lists has none.
+                    if (!read.exec(select))
+                        continue;
+                    while (read.next()) {
+                        QVariantList row;
+                        for (int column = 0; column < read.record().count(); ++column)
+                            row.append(read.value(column));
+                        statements.append({insert, row});
+                    }
+                    read.finish();
+                }
+                if (!statements.isEmpty()) {
+                    const AddResult written = write(statements);
+                    if (!written.ok())
+                        refuse(written.fault,
+                               QObject::tr("Every report of %1 was added, but its class lists and desk names were "
+                                           "not: %2")
+                                   .arg(path, schooldb::writeProblem(written.fault, m_place, written.error)));
+                }
+            }
+        }
+        read = QSqlQuery();
+        file.close();
+    }
+    QSqlDatabase::removeDatabase(reading);
     return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report/scorereport.h"
+#include "reportstore/storeplace.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -10,8 +11,13 @@
 #include <QString>
 #include <QVariantList>
 
+class QSqlError;
+
+#include <functional>
 #include <memory>
 #include <utility>
+
+class QObject;
 
 // Why a batch could not be written into the reports file, or why the file
 // cannot be written now. Each may pass, or be put right by the teacher;
@@ -22,6 +28,9 @@ enum class StoreFault {
     ReadOnly, // the file, its folder or its disk may not be written by this user
     Busy,     // another program keeps the file locked, or a board is starting with it
     Other,
+    // The school's database only:
+    Unreachable, // the server does not answer: stopped, restarting, or the network between is down
+    NotAllowed,  // the server answers but refuses this user: a password, or a right IT has not granted
 };
 
 struct AddResult
@@ -37,6 +46,8 @@ struct AddResult
 // "1,000" is grouped as the user's language groups it (English when none
 // is set).
 QString waitingText(StoreFault fault, const QString &path, qint64 waiting);
+// The same for either place: the school's database has its own causes.
+QString waitingText(StoreFault fault, const StorePlace &place, qint64 waiting);
 
 // A count as the board's messages write it: "1,000", grouped as the user's
 // language groups numbers (English when none is set).
@@ -155,12 +166,27 @@ public:
     // Where a reader finds the same reports.
     struct Source
     {
+        Source() = default;
+        Source(const QString &name, const QString &options, bool shared)
+            : databaseName(name)
+            , connectOptions(options)
+            , sharedMemory(shared)
+        {
+        }
+
         QString databaseName;
         QString connectOptions;
         bool sharedMemory = false;
         // Why a writer opened from here adds nothing: the store's fault()
         // when it was Waiting or ReadOnlyNewer.
         StoreFault fault = StoreFault::None;
+        // The school's database: Qt SQL's PostgreSQL driver and where the
+        // server is. Empty for a file.
+        QString driver;
+        QString host;
+        int port = -1;
+        QString user;
+        bool isSchool() const { return !driver.isEmpty(); }
     };
 
     enum class Opened {
@@ -183,6 +209,28 @@ public:
     static QString defaultPath();
 
     Opened open(const QString &path);
+    // The file, or the school's database. A school's database is never
+    // locked to one board: every board of the school adds to it, and a
+    // report two boards heard is kept once. Its tables are made by the
+    // school's own script; a board makes them only where its user may, and
+    // otherwise says why it cannot. Waiting (fault() Unreachable or
+    // NotAllowed) while the server cannot be reached or refuses this user.
+    Opened open(const StorePlace &place);
+    bool isSchool() const { return m_source.isSchool(); }
+    // The school's database only: whether the connection still answers.
+    // False, with fault() Unreachable, once the server has gone.
+    bool ping();
+    // The school's database only: calls `changed` on the context's thread
+    // whenever another board added reports (false) or changed the class
+    // lists or desk names (true): one whose changes do not carry `ownMark`
+    // (setChangeMark). False where there is nothing to watch (a file is one
+    // board's).
+    bool watchChanges(QObject *context, const QString &ownMark, const std::function<void(bool setup)> &changed);
+    // What this store's changes are known by to the other boards' watchers.
+    void setChangeMark(const QString &mark) { m_changeMark = mark; }
+    // The school's database only: a statement failed because the server
+    // has gone; what was read is not to be shown as the class's.
+    bool connectionLost() const;
     // Opens a second connection to the reports of an open store, for use on
     // the calling thread: one that only reads, or the one that adds while
     // the store's own connection reads. False if it cannot be opened. A
@@ -300,6 +348,22 @@ public:
     // a new id.
     Restored restore(const QList<Row> &rows);
 
+    // Copies a class board's file into the school's database: its reports,
+    // class lists, merged names and desk names. Safe to repeat: a report
+    // that is there already (the same moment, computer and text) is not
+    // added again, nor is a list entry. Done in batches, each kept whole,
+    // so a failure part way keeps what was copied, and copying again
+    // finishes the rest.
+    struct ImportResult
+    {
+        qint64 read = 0;  // reports in the file
+        qint64 added = 0; // of them, new to the database
+        StoreFault fault = StoreFault::None;
+        QString problem; // for the teacher: what went wrong and what to do
+        bool ok() const { return fault == StoreFault::None; }
+    };
+    ImportResult importFile(const QString &path, const std::function<void(qint64 done, qint64 total)> &progress = {});
+
 private:
     AddResult write(const QList<std::pair<QString, QVariantList>> &statements);
     struct Attempt;
@@ -316,9 +380,15 @@ private:
     bool openAnother(const Source &source, bool writing);
     ArchiveResult refuseArchive(ArchiveResult result, StoreFault fault, const QString &problem) const;
     QString whyNotWritable() const;
+    Opened openSchool(const StorePlace &place);
+    StoreFault faultFor(const QSqlError &error) const;
+    QString beginStatement() const;
+    AddResult addToSchool(const QList<Incoming> &reports);
 
     QString m_connection;
     QString m_path;
+    StorePlace m_place;
+    QString m_changeMark;
     Source m_source;
     std::unique_ptr<QLockFile> m_lock;
     QString m_problem;
