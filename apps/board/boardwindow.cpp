@@ -8,6 +8,7 @@
 #include "board/desknamesdialog.h"
 #include "board/parentspage.h"
 #include "board/programidsdialog.h"
+#include "board/storeplacedialog.h"
 #include "board/progresschart.h"
 #include "board/pupildrillmodel.h"
 #include "board/reportsmodel.h"
@@ -101,6 +102,17 @@ QString documentsPath(const QString &fileName)
 } // namespace
 
 BoardWindow::BoardWindow(const QString &databasePath, PrintService &printing, QWidget *parent)
+    : BoardWindow(
+          [&databasePath] {
+              StorePlace place;
+              place.path = databasePath;
+              return place;
+          }(),
+          printing, parent)
+{
+}
+
+BoardWindow::BoardWindow(const StorePlace &place, PrintService &printing, QWidget *parent)
     : QMainWindow(parent)
     , m_printing(printing)
     , m_store(QStringLiteral("reports-%1").arg(quintptr(this)))
@@ -113,7 +125,7 @@ BoardWindow::BoardWindow(const QString &databasePath, PrintService &printing, QW
 
     // The receivers are bound first and the file is opened and checked by
     // the ingest's writer, so the window shows at once and hears meanwhile.
-    m_ingest = new BoardIngest(databasePath, this);
+    m_ingest = new BoardIngest(place, this);
     connect(m_ingest, &BoardIngest::statusChanged, this, &BoardWindow::showStatus);
     connect(m_ingest, &BoardIngest::storeReadable, this, &BoardWindow::storeReadable);
     connect(m_ingest, &BoardIngest::reportsStored, this, &BoardWindow::reportsStored);
@@ -134,6 +146,22 @@ BoardWindow::BoardWindow(const QString &databasePath, PrintService &printing, QW
             return;
         }
         emit removalUndone(result.restored);
+    });
+    connect(m_ingest, &BoardIngest::importProgress, this, [this](qint64 done, qint64 total) {
+        statusBar()->showMessage(tr("Adding reports to %1: %2 of %3 read")
+                                     .arg(m_ingest->databasePath(), groupedCount(done), groupedCount(total)));
+    });
+    connect(m_ingest, &BoardIngest::imported, this, [this](const ReportStore::ImportResult &result) {
+        m_actionImport->setEnabled(true);
+        const QString added = tr("%1 of them were new to the school's database.").arg(groupedCount(result.added));
+        if (!result.ok()) {
+            statusBar()->clearMessage();
+            if (isVisible())
+                QMessageBox::warning(this, tr("Add Reports from a Class Board File"), result.problem);
+        } else {
+            statusBar()->showMessage(tr("%1 reports read from the file. ").arg(groupedCount(result.read)) + added);
+        }
+        emit reportsImported(result);
     });
     connect(m_ingest, &BoardIngest::archived, this, [this](const ReportStore::ArchiveResult &result) {
         m_actionNewTerm->setEnabled(true);
@@ -163,6 +191,7 @@ BoardWindow::BoardWindow(const QString &databasePath, PrintService &printing, QW
     m_refreshTimer->start();
 
     setProgramIds(QSettings().value(kProgramIdsKey).toStringList());
+    placeChosen();
     fitToScreen();
 }
 
@@ -179,7 +208,7 @@ BoardWindow::BoardWindow(const ArchiveFile &archive, PrintService &printing, QWi
     // An old term is looked at as it was, from its first day to its last;
     // its view is neither the live board's nor saved over it.
     for (QAction *action : {m_actionProgramIds, m_actionClassLists, m_actionDeskNames, m_actionNewTerm,
-                            m_actionUndoRemoval})
+                            m_actionUndoRemoval, m_actionStorePlace, m_actionImport})
         action->setEnabled(false);
     showArchive(archive.path);
     fitToScreen();
@@ -478,6 +507,8 @@ void BoardWindow::buildMenus()
     m_actionNewTerm = fileMenu->addAction(tr("Start a &New Term..."), this, &BoardWindow::askForNewTerm);
     m_actionNewTerm->setObjectName(QStringLiteral("actionNewTerm"));
     QAction *oldTerm = fileMenu->addAction(tr("&Open an Old Term..."), this, &BoardWindow::askForOldTerm);
+    m_actionImport =
+        fileMenu->addAction(tr("A&dd Reports from a Class Board File..."), this, &BoardWindow::askForBoardFile);
     oldTerm->setObjectName(QStringLiteral("actionOldTerm"));
     fileMenu->addSeparator();
     m_actionQuit = fileMenu->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
@@ -498,6 +529,7 @@ void BoardWindow::buildMenus()
     m_actionClassLists = settingsMenu->addAction(tr("&Class Lists..."), this, &BoardWindow::askForClassLists);
     m_actionClassLists->setObjectName(QStringLiteral("actionClassLists"));
     m_actionDeskNames = settingsMenu->addAction(tr("&Desk Names..."), this, &BoardWindow::askForDeskNames);
+    m_actionStorePlace = settingsMenu->addAction(tr("&Where Reports Are Kept..."), this, &BoardWindow::askForStorePlace);
     m_actionDeskNames->setObjectName(QStringLiteral("actionDeskNames"));
     QMenu *helpMenu = menuBar()->addMenu(tr("&Help"));
     QAction *help = helpMenu->addAction(tr("Class Board &Help"), QKeySequence::HelpContents, this, &BoardWindow::showHelp);
@@ -548,6 +580,15 @@ void BoardWindow::storeReadable()
 {
     m_storeOpen = m_store.openReader(m_ingest->source());
     m_setupWriter.openWriter(m_ingest->source());
+    m_setupWriter.setChangeMark(m_ingest->changeMark());
+    // Another board of the school has kept reports, or changed a class
+    // list: shown as this board's own are.
+    m_store.watchChanges(this, m_ingest->changeMark(), [this](bool setup) {
+        if (setup)
+            setupChanged();
+        else
+            m_tableStale = true;
+    });
     m_reportsModel->setDeskNames(m_store.classSetup().desks);
     m_reportsModel->setStore(&m_store);
     m_reportsModel->setFilter(currentFilter());
@@ -806,6 +847,10 @@ void BoardWindow::refreshTable()
         return;
     m_tableStale = false;
     const QList<ReportStore::Stored> arrived = m_store.after(m_record.lastId(), {}, INT_MAX);
+    // The school's server has gone: the views keep what they show until the
+    // ingest has it again and everything is read afresh (storeReadable).
+    if (m_store.connectionLost())
+        return;
     bool newChoice = false;
     if (!arrived.isEmpty()) {
         QSet<QString> known;
@@ -1452,4 +1497,60 @@ void BoardWindow::restoreView()
     choose(m_comboDrill, QStringLiteral("drill"));
     m_reportsModel->setFilter(currentFilter());
     m_viewRestored = true;
+}
+
+StorePlace BoardWindow::storePlace() const
+{
+    return m_ingest ? m_ingest->place() : StorePlace{};
+}
+
+void BoardWindow::setStorePlace(const StorePlace &place)
+{
+    if (!m_ingest || place == m_ingest->place())
+        return;
+    // Undo belongs to the place the reports were removed from.
+    m_removals.clear();
+    m_actionUndoRemoval->setEnabled(false);
+    m_ingest->setPlace(place);
+    placeChosen();
+}
+
+void BoardWindow::placeChosen()
+{
+    const bool school = storePlace().isSchool();
+    m_actionImport->setEnabled(school);
+    m_actionImport->setToolTip(school ? QString()
+                                      : tr("Choose \"In the school's database\" in Settings > Where Reports Are Kept "
+                                           "first."));
+    // A school's terms are IT's to start, for every class at once.
+    m_actionNewTerm->setEnabled(!school);
+}
+
+void BoardWindow::askForStorePlace()
+{
+    StorePlaceDialog dialog(storePlace(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const StorePlace place = dialog.place();
+    QSettings settings;
+    place.save(settings);
+    setStorePlace(place);
+}
+
+void BoardWindow::askForBoardFile()
+{
+    const QString path = QFileDialog::getOpenFileName(this, tr("Add Reports from a Class Board File"),
+                                                      QFileInfo(ReportStore::defaultPath()).absolutePath(),
+                                                      tr("Class board files (*.sqlite);;All files (*)"));
+    if (!path.isEmpty())
+        addReportsFromFile(path);
+}
+
+void BoardWindow::addReportsFromFile(const QString &path)
+{
+    if (!m_ingest)
+        return;
+    m_actionImport->setEnabled(false);
+    statusBar()->showMessage(tr("Adding reports from %1...").arg(path));
+    m_ingest->importFile(path);
 }

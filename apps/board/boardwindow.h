@@ -47,6 +47,8 @@ class BoardWindow : public QMainWindow
 
 public:
     BoardWindow(const QString &databasePath, PrintService &printing, QWidget *parent = nullptr);
+    // The file, or the school's database every classroom's board shares.
+    BoardWindow(const StorePlace &place, PrintService &printing, QWidget *parent = nullptr);
     // An old term's archive, shown read-only: nothing is heard or kept.
     struct ArchiveFile
     {
@@ -107,6 +109,14 @@ public:
     // Closing by a logout or a signal: keeps what is queued and asks nothing.
     void closeForSession();
 
+    // Where reports are kept from now on; what is queued goes there too,
+    // and the views show what that place holds once it is open.
+    StorePlace storePlace() const;
+    void setStorePlace(const StorePlace &place);
+    // Copies a class board's file into the school's database; the answer
+    // comes as reportsImported().
+    void addReportsFromFile(const QString &path);
+
 signals:
     void summaryPrinted();
     // The class record has been read (again) and the views show it.
@@ -115,6 +125,7 @@ signals:
     void reportsRemoved(int count);
     void removalUndone(int count);
     void termStarted(bool ok, const QString &message);
+    void reportsImported(const ReportStore::ImportResult &result);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -157,6 +168,9 @@ private:
     void askForProgramIds();
     void askForClassLists();
     void askForDeskNames();
+    void askForStorePlace();
+    void askForBoardFile();
+    void placeChosen();
     void askForCsvFile();
     void askForGridCsvFile();
     void showGridMenu(const QPoint &at);
@@ -215,6 +229,8 @@ private:
     QAction *m_actionProgramIds = nullptr;
     QAction *m_actionClassLists = nullptr;
     QAction *m_actionDeskNames = nullptr;
+    QAction *m_actionStorePlace = nullptr;
+    QAction *m_actionImport = nullptr;
     QAction *m_actionExportCsv = nullptr;
     QAction *m_actionExportGrid = nullptr;
     QAction *m_actionPrintSummary = nullptr;

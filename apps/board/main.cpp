@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSettings>
 
 #include <cstdio>
 #include <cstdlib>
@@ -38,7 +39,9 @@ int main(int argc, char *argv[])
     // The desktop matches the window to its menu entry and icon by this name.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(ProductInfo::kBoardDesktopId));
     QtPrintService printing;
-    BoardWindow window(ReportStore::defaultPath(), printing);
+    // The file on this computer, unless the teacher chose the school's
+    // database (Settings > Where Reports Are Kept).
+    BoardWindow window(StorePlace::load(QSettings(), ReportStore::defaultPath()), printing);
     g_ingest = window.findChild<BoardIngest *>();
     // Registered once the store is open and has been used: exit() runs
     // handlers and destroys Qt's global objects in the reverse order of
