@@ -13,6 +13,10 @@
 #      <prefix>/bin/tillwise-listen   the score report listener
 #      <prefix>/bin/tillwise-board    the teacher's class board
 #      <prefix>/TallyportKeyFile      (optional; put there by the teacher)
+#      <prefix>/share/tillwise/school-database/school-database.sh
+#                                     sets up a school's PostgreSQL database
+#                                     for the class boards, with the table
+#                                     files it applies in postgresql/ beside it
 #
 # 2. Under the desktop prefix what lets the desktop find it: the commands on
 #    the PATH (links to <prefix>/bin/<command>), the menu entries of Tillwise
@@ -84,6 +88,14 @@ foreach(_tw_entry IN ITEMS "tillwise=${TILLWISE_APP_ID}" "tillwise-board=${TILLW
                    ${CMAKE_BINARY_DIR}/packaging/${_tw_id}.metainfo.xml @ONLY)
     list(APPEND TILLWISE_DESKTOP_ENTRIES ${_tw_id})
 endforeach()
+
+# For the school's IT person: the script that sets up the database in which
+# the class boards of a school keep their reports, with the numbered table
+# files it applies, which it finds in postgresql/ beside itself.
+set(TILLWISE_INSTALL_SCHOOL_DATABASE_DIR "share/tillwise/school-database")
+install(PROGRAMS ${PROJECT_SOURCE_DIR}/scripts/school-database.sh DESTINATION ${TILLWISE_INSTALL_SCHOOL_DATABASE_DIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/libs/reportstore/postgresql/
+        DESTINATION ${TILLWISE_INSTALL_SCHOOL_DATABASE_DIR}/postgresql FILES_MATCHING PATTERN "*.sql")
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/TillwiseInstallDesktop.cmake.in
                ${CMAKE_BINARY_DIR}/TillwiseInstallDesktop.cmake @ONLY)

@@ -149,6 +149,14 @@ check_tree() {
     check "the class board's icon is not Tillwise's" sh -c '! cmp -s "$1" "$2"' sh \
         "$shared/share/icons/hicolor/48x48/apps/$app_id.png" "$shared/share/icons/hicolor/48x48/apps/$board_id.png"
     check "the terms of use are installed" test -s "$shared/share/doc/tillwise/copyright"
+    # The school's IT person runs the database script where it is installed;
+    # it applies the table files beside it.
+    local school="$package/share/tillwise/school-database" table
+    check "the school database script can be run" test -x "$school/school-database.sh"
+    for table in "$(dirname "${BASH_SOURCE[0]}")"/../../libs/reportstore/postgresql/*.sql; do
+        check "the table file $(basename "$table") is installed beside it" \
+            cmp -s "$table" "$school/postgresql/$(basename "$table")"
+    done
 }
 
 tree() {
