@@ -2094,85 +2094,96 @@ ReportStore::Opened ReportStore::openSchool(const StorePlace &place)
     m_setAside.clear();
     m_fault = StoreFault::None;
     m_source = schooldb::sourceOf(place);
-    // While it waits, what the database holds is shown where this user may
-    // read it; a connection that failed shows nothing.
-    const auto waiting = [this](StoreFault fault, const QString &problem, bool readable) {
-        if (!readable) {
-            closeConnection();
-            m_source = Source{};
-        }
-        m_keeping = false;
-        m_fault = fault;
-        m_problem = problem;
-        m_source.fault = fault;
-        return Opened::Waiting;
+    struct Outcome
+    {
+        Opened opened = Opened::Kept;
+        StoreFault fault = StoreFault::None;
+        QString problem;
+        bool readable = true; // what the database holds can be shown meanwhile
     };
-    if (const QString missing = place.whatIsMissing(); !missing.isEmpty())
-        return waiting(StoreFault::Other,
-                       QObject::tr("The school's database is not set up in this board: %1 Choose Settings > Where "
-                                   "Reports Are Kept.")
-                           .arg(missing),
-                       false);
-    QSqlDatabase database = schooldb::addConnection(m_source, m_connection);
-    if (!database.open()) {
-        StoreFault fault = StoreFault::Other;
-        const QString problem = schooldb::connectProblem(database.lastError(), place, &fault);
-        return waiting(fault, problem, false);
-    }
-    const QString who = place.user.isEmpty() ? QObject::tr("this board's user") : QObject::tr("the user %1").arg(place.user);
-    const QString askIt = QObject::tr("Ask the school's IT to run scripts/school-database.sh for this database.");
-    const QString later = QObject::tr("Reports that arrive wait in the board and are kept as soon as it can write "
-                                      "them.");
-    QSqlError error;
-    int version = schooldb::versionOf(database, &error);
-    if (version < 0)
-        return waiting(faultFor(error),
-                       QObject::tr("The school's database could not be read (%1). ").arg(error.text()) + later, false);
-    const int newest = schooldb::newestVersion();
-    if (version > newest) {
-        m_fault = StoreFault::ReadOnly;
-        m_source.fault = m_fault;
-        m_problem = QObject::tr("The school's database %1 holds the tables of a newer Tillwise Class Board. Its "
-                                "reports are shown, but this board adds nothing to it: use the newer class board.")
-                        .arg(m_path);
-        return Opened::ReadOnlyNewer;
-    }
-    if (version < newest) {
-        // A board's user should only add and read reports; the tables are
-        // the school's script's to make. Only a user the database lets make
-        // tables (a school's single-user setup) gets them made here.
-        if (!schooldb::mayCreateTables(database)) {
-            const QString problem =
-                version == 0
-                    ? QObject::tr("The school's database %1 has no Tillwise tables yet, and %2 may not make them, as a "
-                                  "class board's user should not: it only adds and reads reports. %3 ")
-                          .arg(m_path, who, askIt)
-                    : QObject::tr("The school's database %1 holds the tables of an older class board (version %2; "
-                                  "this board needs version %3), and %4 may not bring them up to date, as a class "
-                                  "board's user should not. %5 ")
-                          .arg(m_path)
-                          .arg(version)
-                          .arg(newest)
-                          .arg(who, askIt);
-            return waiting(StoreFault::NotAllowed, problem + later, false);
-        }
-        if (const QSqlError made = schooldb::migrate(database); made.isValid())
-            return waiting(faultFor(made),
-                           QObject::tr("The tables could not be made in the school's database %1 (%2). ")
-                                   .arg(m_path, made.text())
-                               + later,
+    const auto waiting = [](StoreFault fault, const QString &problem, bool readable) {
+        return Outcome{Opened::Waiting, fault, problem, readable};
+    };
+    // The connection's handle is let go before the connection may be
+    // closed below.
+    const Outcome outcome = [&]() -> Outcome {
+        if (const QString missing = place.whatIsMissing(); !missing.isEmpty())
+            return waiting(StoreFault::Other,
+                           QObject::tr("The school's database is not set up in this board: %1 Choose Settings > "
+                                       "Where Reports Are Kept.")
+                               .arg(missing),
                            false);
+        QSqlDatabase database = schooldb::addConnection(m_source, m_connection);
+        if (!database.open()) {
+            StoreFault fault = StoreFault::Other;
+            const QString problem = schooldb::connectProblem(database.lastError(), place, &fault);
+            return waiting(fault, problem, false);
+        }
+        const QString who =
+            place.user.isEmpty() ? QObject::tr("this board's user") : QObject::tr("the user %1").arg(place.user);
+        const QString askIt = QObject::tr("Ask the school's IT to run scripts/school-database.sh for this database.");
+        const QString later = QObject::tr("Reports that arrive wait in the board and are kept as soon as it can "
+                                          "write them.");
+        QSqlError error;
+        const int version = schooldb::versionOf(database, &error);
+        if (version < 0)
+            return waiting(faultFor(error),
+                           QObject::tr("The school's database could not be read (%1). ").arg(error.text()) + later,
+                           false);
+        const int newest = schooldb::newestVersion();
+        if (version > newest)
+            return Outcome{Opened::ReadOnlyNewer, StoreFault::ReadOnly,
+                           QObject::tr("The school's database %1 holds the tables of a newer Tillwise Class Board. "
+                                       "Its reports are shown, but this board adds nothing to it: use the newer "
+                                       "class board.")
+                               .arg(m_path),
+                           true};
+        if (version < newest) {
+            // A board's user should only add and read reports; the tables
+            // are the school's script's to make. Only a user the database
+            // lets make tables (a school's single-user setup) gets them made
+            // here.
+            if (!schooldb::mayCreateTables(database)) {
+                const QString problem =
+                    version == 0
+                        ? QObject::tr("The school's database %1 has no Tillwise tables yet, and %2 may not make them, "
+                                      "as a class board's user should not: it only adds and reads reports. %3 ")
+                              .arg(m_path, who, askIt)
+                        : QObject::tr("The school's database %1 holds the tables of an older class board (version "
+                                      "%2; this board needs version %3), and %4 may not bring them up to date, as a "
+                                      "class board's user should not. %5 ")
+                              .arg(m_path)
+                              .arg(version)
+                              .arg(newest)
+                              .arg(who, askIt);
+                return waiting(StoreFault::NotAllowed, problem + later, false);
+            }
+            if (const QSqlError made = schooldb::migrate(database); made.isValid())
+                return waiting(faultFor(made),
+                               QObject::tr("The tables could not be made in the school's database %1 (%2). ")
+                                       .arg(m_path, made.text())
+                                   + later,
+                               false);
+        }
+        if (!schooldb::mayAddReports(database))
+            return waiting(StoreFault::NotAllowed,
+                           QObject::tr("%1 may read the school's reports but not add to them, so reports that "
+                                       "arrive are not kept yet. Ask the school's IT to grant it "
+                                       "(scripts/school-database.sh does). The reports are shown. ")
+                                   .arg(who.left(1).toUpper() + who.mid(1))
+                               + later,
+                           true);
+        return Outcome{};
+    }();
+    m_fault = outcome.fault;
+    m_problem = outcome.problem;
+    if (!outcome.readable) {
+        closeConnection();
+        m_source = Source{};
     }
-    if (!schooldb::mayAddReports(database))
-        return waiting(StoreFault::NotAllowed,
-                       QObject::tr("%1 may read the school's reports but not add to them, so reports that arrive "
-                                   "are not kept yet. Ask the school's IT to grant it (scripts/school-database.sh "
-                                   "does). The reports are shown. ")
-                               .arg(who.left(1).toUpper() + who.mid(1))
-                           + later,
-                       true);
-    m_keeping = true;
-    return Opened::Kept;
+    m_source.fault = m_fault;
+    m_keeping = outcome.opened == Opened::Kept;
+    return outcome.opened;
 }
 
 StoreFault ReportStore::faultFor(const QSqlError &error) const

@@ -318,13 +318,14 @@ QString channel()
 
 QString changeNote(const QString &mark, bool setup)
 {
-    return mark + (setup ? QStringLiteral(" setup") : QStringLiteral(" reports"));
+    return (setup ? QStringLiteral("setup ") : QStringLiteral("reports ")) + mark;
 }
 
 bool fromElsewhere(const QString &note, const QString &ownMark, bool *setup)
 {
-    *setup = note.endsWith(QLatin1String(" setup"));
-    return ownMark.isEmpty() || note.section(QLatin1Char(' '), 0, 0) != ownMark;
+    const qsizetype space = note.indexOf(QLatin1Char(' '));
+    *setup = note.left(space) == QLatin1String("setup");
+    return ownMark.isEmpty() || space < 0 || note.mid(space + 1) != ownMark;
 }
 
 } // namespace schooldb
