@@ -509,6 +509,7 @@ void BoardWindow::buildMenus()
     QAction *oldTerm = fileMenu->addAction(tr("&Open an Old Term..."), this, &BoardWindow::askForOldTerm);
     m_actionImport =
         fileMenu->addAction(tr("A&dd Reports from a Class Board File..."), this, &BoardWindow::askForBoardFile);
+    m_actionImport->setObjectName(QStringLiteral("actionImport"));
     oldTerm->setObjectName(QStringLiteral("actionOldTerm"));
     fileMenu->addSeparator();
     m_actionQuit = fileMenu->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
@@ -530,6 +531,7 @@ void BoardWindow::buildMenus()
     m_actionClassLists->setObjectName(QStringLiteral("actionClassLists"));
     m_actionDeskNames = settingsMenu->addAction(tr("&Desk Names..."), this, &BoardWindow::askForDeskNames);
     m_actionStorePlace = settingsMenu->addAction(tr("&Where Reports Are Kept..."), this, &BoardWindow::askForStorePlace);
+    m_actionStorePlace->setObjectName(QStringLiteral("actionStorePlace"));
     m_actionDeskNames->setObjectName(QStringLiteral("actionDeskNames"));
     QMenu *helpMenu = menuBar()->addMenu(tr("&Help"));
     QAction *help = helpMenu->addAction(tr("Class Board &Help"), QKeySequence::HelpContents, this, &BoardWindow::showHelp);
