@@ -135,7 +135,9 @@ StoreFault faultOf(const QSqlError &error, const QSqlDatabase &database)
 
 QString connectProblem(const QSqlError &error, const StorePlace &place, StoreFault *fault)
 {
-    const QString words = error.databaseText().trimmed();
+    // libpq spreads its words over lines with a hint indented; the status
+    // line reads them as one sentence.
+    const QString words = error.databaseText().simplified();
     const QString later = QObject::tr("Reports that arrive wait in the board and are kept as soon as it can "
                                       "write them.");
     const auto says = [&words](const char *part) { return words.contains(QLatin1String(part), Qt::CaseInsensitive); };
