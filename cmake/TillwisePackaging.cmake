@@ -36,6 +36,10 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation2, fonts-deja
 # The voice is loaded when the first question is read aloud; without it the
 # program runs silently. speech-dispatcher's plugin lets the desktop's own
 # voice speak instead.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libflite1, qt6-speech-speechd-plugin")
+# A school that keeps every board's reports in its PostgreSQL database needs
+# Qt's driver for it (loaded by name, too); IT's script for that database
+# runs psql.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libflite1, qt6-speech-speechd-plugin, libqt6sql6-psql")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "postgresql-client")
 
 include(CPack)

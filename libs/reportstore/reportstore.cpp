@@ -2113,6 +2113,14 @@ ReportStore::Opened ReportStore::openSchool(const StorePlace &place)
                                        "Where Reports Are Kept.")
                                .arg(missing),
                            false);
+        // Qt loads its drivers by name: a computer set up for a single
+        // classroom may lack this one.
+        if (!QSqlDatabase::isDriverAvailable(m_source.driver))
+            return waiting(StoreFault::Other,
+                           QObject::tr("This computer lacks Qt's PostgreSQL driver (the package libqt6sql6-psql), so "
+                                       "the school's database cannot be used. Ask the school's IT to install it, or "
+                                       "choose \"On this computer\" in Settings > Where Reports Are Kept."),
+                           false);
         QSqlDatabase database = schooldb::addConnection(m_source, m_connection);
         if (!database.open()) {
             StoreFault fault = StoreFault::Other;
