@@ -104,6 +104,22 @@ QString helpHtml()
             "then Edit &gt; Remove Selected Reports) or all of one pupil's from the Class view (right-click the "
             "pupil). The board asks first, and the removal can be undone until the board is closed: Edit &gt; "
             "Undo Removal brings the reports back.</p>"));
+
+    parts << section(
+        BoardHelpDialog::tr("The school's database"),
+        BoardHelpDialog::tr(
+            "<p>A school with several classrooms can keep every board's reports in one database on the school's "
+            "server, so that a pupil who changes rooms keeps one history and the head teacher sees every "
+            "classroom. The school's IT sets it up; then choose <b>Settings &gt; Where Reports Are Kept</b>, "
+            "<b>In the school's database</b>, and type what IT gives you. The board never asks for a password: "
+            "IT puts it in your password file.</p>"
+            "<p>Every board then shows the reports of every classroom as they arrive; choose the classroom above "
+            "the views. A board that listens to no program ID shows them too. If the status line says the "
+            "school's database cannot be reached, the board keeps what arrives and hands it over as soon as the "
+            "server answers again; tell IT if it lasts.</p>"
+            "<p><b>File &gt; Add Reports from a Class Board File</b> copies a classroom's own reports file into "
+            "the school's database. Doing it twice copies nothing twice. A new term for the whole school is "
+            "IT's to start.</p>"));
     return parts.join(QString());
 }
 
