@@ -1293,6 +1293,12 @@ bool BoardWindow::keepSetup(const AddResult &result, const QString &what)
     case StoreFault::Busy:
         why = tr("another program holds %1. Close it, then do it again.").arg(path);
         break;
+    case StoreFault::Unreachable:
+        why = tr("%1 cannot be reached just now. Do it again once the status line no longer says so.").arg(path);
+        break;
+    case StoreFault::NotAllowed:
+        why = tr("%1 does not let this board's user change it (%2). Ask the school's IT.").arg(path, result.error);
+        break;
     default:
         why = tr("the reports file %1 said: %2").arg(path, result.error);
         break;
