@@ -18,7 +18,10 @@
 //   50 ms) and in one transaction (what closing the board does).
 //
 //   build/tests/benchmark/bench_schoolstore [--seconds N] [--speed K] [--kept-before N]
+//                                           [--fresh-tables] [--slow-statements MS]
 //
+// --slow-statements MS has the server log every statement that takes MS or
+// longer and prints them at the end, grouped: what a board waited for.
 // --speed K sends K times as fast as a school does, to find how far the
 // boards keep up. Everything runs in this one process and the server beside
 // it, on the same processors: a school's boards each have a computer of their
@@ -42,7 +45,9 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QLocale>
+#include <QHash>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -440,7 +445,7 @@ bool waitFor(Done done, int timeoutMs)
     return true;
 }
 
-void school(PrivatePostgres &server, double seconds, double speed, int keptBefore)
+void school(PrivatePostgres &server, double seconds, double speed, int keptBefore, bool freshTables)
 {
     const StorePlace place = schoolOf(server);
     std::printf("== A school: %d classrooms of %d pupils, a round a minute each%s, through %d boards, with a head "
@@ -452,6 +457,19 @@ void school(PrivatePostgres &server, double seconds, double speed, int keptBefor
     keepBefore(place, keptBefore);
     std::printf("kept before: %s reports of the earlier weeks, added in %.1f s\n", qPrintable(grouped(keptBefore)),
                 clock.nsecsElapsed() / 1e9);
+    // Over the earlier weeks the server's autovacuum has long since counted
+    // the rows and marked the pages seen, which decides how it reads them.
+    // Just after a large import (a classroom's file added) it has not yet:
+    // --fresh-tables shows that moment.
+    if (!freshTables) {
+        clock.start();
+        if (!server.sql(QStringLiteral("VACUUM ANALYZE reports"), QStringLiteral("tillwise")))
+            qFatal("the reports cannot be vacuumed: %s", qPrintable(server.errorString()));
+        std::printf("vacuumed and analysed, as the server's autovacuum would have by now, in %.1f s\n",
+                    clock.nsecsElapsed() / 1e9);
+    } else {
+        std::printf("not vacuumed or analysed yet, as just after a large import\n");
+    }
 
     QThread thread;
     thread.setObjectName(QStringLiteral("classrooms"));
@@ -655,6 +673,54 @@ void ingestSideBySide(PrivatePostgres &server)
     std::printf("rows on the server: %s\n", qPrintable(grouped(rowsOnServer(server))));
 }
 
+// The statements the server logged as slow, grouped by their text: how
+// often, and the longest. The server logs every statement (0 ms), so that a
+// prepared statement's EXECUTE can be named by the PREPARE that made it.
+void printSlowStatements(const QString &log, int slowMs)
+{
+    static const QRegularExpression line(QStringLiteral("duration: ([0-9.]+) ms +(?:statement|execute [^:]*): (.*)"));
+    static const QRegularExpression prepare(QStringLiteral("^PREPARE (\\w+) AS (.*)"));
+    static const QRegularExpression execute(QStringLiteral("^EXECUTE (\\w+)"));
+    struct Slow
+    {
+        int count = 0;
+        double longestMs = 0;
+        double totalMs = 0;
+    };
+    QHash<QString, QString> prepared;
+    QHash<QString, Slow> byStatement;
+    for (const QString &entry : log.split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch match = line.match(entry);
+        if (!match.hasMatch())
+            continue;
+        QString statement = match.captured(2).simplified();
+        if (const QRegularExpressionMatch made = prepare.match(statement); made.hasMatch())
+            prepared.insert(made.captured(1), made.captured(2));
+        else if (const QRegularExpressionMatch run = execute.match(statement); run.hasMatch())
+            statement = prepared.value(run.captured(1), statement);
+        const double ms = match.captured(1).toDouble();
+        if (ms < slowMs)
+            continue;
+        // Values are left out: the same statement with other values is one.
+        statement = statement.left(160);
+        Slow &slow = byStatement[statement];
+        ++slow.count;
+        slow.totalMs += ms;
+        slow.longestMs = std::max(slow.longestMs, ms);
+    }
+    std::printf("\n== statements the server took %d ms or longer over, by their total time ==\n", slowMs);
+    QList<QString> statements = byStatement.keys();
+    std::sort(statements.begin(), statements.end(),
+              [&](const QString &a, const QString &b) { return byStatement[a].totalMs > byStatement[b].totalMs; });
+    for (const QString &statement : statements.mid(0, 25)) {
+        const Slow &slow = byStatement[statement];
+        std::printf("%5d times, longest %6.1f ms, in all %7.1f ms: %s\n", slow.count, slow.longestMs, slow.totalMs,
+                    qPrintable(statement));
+    }
+    if (statements.isEmpty())
+        std::printf("none\n");
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -675,7 +741,13 @@ int main(int argc, char *argv[])
                                         QStringLiteral("Reports of earlier weeks kept before the school starts "
                                                        "(50000)."),
                                         QStringLiteral("N"), QStringLiteral("50000"));
-    options.addOptions({secondsOption, speedOption, keptOption});
+    const QCommandLineOption slowOption(QStringLiteral("slow-statements"),
+                                        QStringLiteral("Print the statements the server took MS or longer over."),
+                                        QStringLiteral("MS"));
+    const QCommandLineOption freshOption(QStringLiteral("fresh-tables"),
+                                         QStringLiteral("Start the school without vacuuming and analysing the "
+                                                        "reports kept before, as just after a large import."));
+    options.addOptions({secondsOption, speedOption, keptOption, slowOption, freshOption});
     options.process(application);
     bool ok = false;
     const double seconds = options.value(secondsOption).toDouble(&ok);
@@ -686,6 +758,9 @@ int main(int argc, char *argv[])
         options.showHelp(2);
     const int keptBefore = options.value(keptOption).toInt(&ok);
     if (!ok || keptBefore < 0)
+        options.showHelp(2);
+    const int slowMs = options.isSet(slowOption) ? options.value(slowOption).toInt(&ok) : -1;
+    if (options.isSet(slowOption) && (!ok || slowMs < 0))
         options.showHelp(2);
 
     QStandardPaths::setTestModeEnabled(true);
@@ -711,13 +786,22 @@ int main(int argc, char *argv[])
         qFatal("the board's role gets no password: %s", qPrintable(server.errorString()));
     // As in a school: the password comes from the user's password file.
     qputenv("PGPASSFILE", server.writePasswordFile(kBoardRole, kBoardPassword).toLocal8Bit());
-    std::printf("server: PostgreSQL %s on a Unix socket (fsync off), made by scripts/school-database.sh, ready in "
-                "%.1f s; %d processors shared by the server, the boards and the window\n\n",
-                qPrintable(server.value(QStringLiteral("SHOW server_version"))), clock.nsecsElapsed() / 1e9,
-                QThread::idealThreadCount());
+    std::printf("server: PostgreSQL %s on a Unix socket in %s (fsync off), made by scripts/school-database.sh, "
+                "ready in %.1f s; %d processors shared by the server, the boards and the window\n\n",
+                qPrintable(server.value(QStringLiteral("SHOW server_version"))), qPrintable(server.socketDir()),
+                clock.nsecsElapsed() / 1e9, QThread::idealThreadCount());
+    // Where to look with psql while it runs.
+    std::fflush(stdout);
 
-    school(server, seconds, speed, keptBefore);
+    if (slowMs >= 0
+        && (!server.sql(QStringLiteral("ALTER SYSTEM SET log_min_duration_statement = 0"))
+            || !server.sql(QStringLiteral("SELECT pg_reload_conf()"))))
+        qFatal("the server does not log slow statements: %s", qPrintable(server.errorString()));
+
+    school(server, seconds, speed, keptBefore, options.isSet(freshOption));
     std::fflush(stdout);
     ingestSideBySide(server);
+    if (slowMs >= 0)
+        printSlowStatements(server.serverLog(), slowMs);
     return 0;
 }
