@@ -43,9 +43,9 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QHash>
 #include <QLabel>
 #include <QLocale>
-#include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QSettings>
