@@ -43,6 +43,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QHash>
 #include <QLabel>
 #include <QLocale>
@@ -513,9 +514,16 @@ void school(PrivatePostgres &server, double seconds, double speed, int keptBefor
     });
     sampler.start();
 
+    // The window's frames with nothing arriving: what this machine's other
+    // work costs it, to set the figures below against.
+    FrameWatch frames;
+    frames.start();
+    QTest::qWait(5000);
+    frames.stop();
+    frames.print("head teacher's window, 5 s with nothing arriving");
+
     std::vector<Classrooms::Send> schedule = schoolDay(seconds, speed);
     const qint64 toSend = qint64(schedule.size());
-    FrameWatch frames;
     frames.start();
     clock.start();
     const QDateTime classStarted(QDate(2026, 12, 14), QTime(9, 0));
@@ -531,13 +539,14 @@ void school(PrivatePostgres &server, double seconds, double speed, int keptBefor
     frames.stop();
     const qint64 sent = classrooms->sent;
 
-    // Everything sent is kept and shown before the delays are worked out.
-    const bool drained = waitFor(
-        [&] {
-            return onThread(classrooms, [&] { return classrooms->waiting(); }) == 0
-                   && rowsOnServer(server) - countBefore == sent;
-        },
-        60000);
+    // Everything still waiting is kept, and shown, before the delays are
+    // worked out; what a board's full queue dropped never comes.
+    QElapsedTimer draining;
+    draining.start();
+    const bool drained = waitFor([&] { return onThread(classrooms, [&] { return classrooms->waiting(); }) == 0; },
+                                 120000);
+    const double drainSeconds = draining.nsecsElapsed() / 1e9;
+    const qint64 keptInAll = rowsOnServer(server) - countBefore;
     const qint64 lastAfter =
         server.value(QStringLiteral("SELECT coalesce(max(id), 0) FROM reports"), QStringLiteral("tillwise")).toLongLong();
     waitFor([&] { return head->classRecord().lastId() >= lastAfter; }, 10000);
@@ -566,8 +575,12 @@ void school(PrivatePostgres &server, double seconds, double speed, int keptBefor
                 "second\n",
                 ran, qPrintable(grouped(sent)), qPrintable(grouped(qint64(sent * 60 / ran))),
                 qPrintable(grouped(keptInRun)), keptInRun / ran);
-    std::printf("reports still waiting in the boards at the end: %s%s\n", qPrintable(grouped(waitingAtEnd)),
-                drained ? "; all kept soon after" : "; NOT all kept within a minute after");
+    std::printf("reports still waiting in the boards at the end: %s; %s\n", qPrintable(grouped(waitingAtEnd)),
+                drained ? qPrintable(QStringLiteral("none waiting %1 s later").arg(drainSeconds, 0, 'f', 1))
+                        : "some still waiting 2 minutes later");
+    if (keptInAll != sent)
+        std::printf("NOT kept: %s of the %s sent (dropped by a board's full queue, or refused)\n",
+                    qPrintable(grouped(sent - keptInAll)), qPrintable(grouped(sent)));
     if (toSend != sent)
         std::printf("(%s of the %s rounds scheduled were not sent)\n", qPrintable(grouped(toSend - sent)),
                     qPrintable(grouped(toSend)));
@@ -770,6 +783,10 @@ int main(int argc, char *argv[])
     // default view.
     QSettings().clear();
 
+    // Other work on the machine shows in every figure.
+    QFile loadAverage(QStringLiteral("/proc/loadavg"));
+    const QByteArray load = loadAverage.open(QIODevice::ReadOnly) ? loadAverage.readAll().split(' ').value(0) : "?";
+
     PrivatePostgres server;
     if (!server.available()) {
         std::fprintf(stderr, "bench_schoolstore: %s\n", qPrintable(server.unavailableReason()));
@@ -787,9 +804,10 @@ int main(int argc, char *argv[])
     // As in a school: the password comes from the user's password file.
     qputenv("PGPASSFILE", server.writePasswordFile(kBoardRole, kBoardPassword).toLocal8Bit());
     std::printf("server: PostgreSQL %s on a Unix socket in %s (fsync off), made by scripts/school-database.sh, "
-                "ready in %.1f s; %d processors shared by the server, the boards and the window\n\n",
+                "ready in %.1f s; %d processors shared by the server, the boards and the window, load average %s "
+                "before the benchmark\n\n",
                 qPrintable(server.value(QStringLiteral("SHOW server_version"))), qPrintable(server.socketDir()),
-                clock.nsecsElapsed() / 1e9, QThread::idealThreadCount());
+                clock.nsecsElapsed() / 1e9, QThread::idealThreadCount(), load.constData());
     // Where to look with psql while it runs.
     std::fflush(stdout);
 
