@@ -848,7 +848,8 @@ void BoardWindow::refreshTable()
     if (m_recordThread || !m_storeOpen)
         return;
     m_tableStale = false;
-    const QList<ReportStore::Stored> arrived = m_store.after(m_record.lastId(), {}, INT_MAX);
+    const qint64 readUpTo = m_record.lastId();
+    const QList<ReportStore::Stored> arrived = m_store.after(readUpTo, {}, INT_MAX);
     // The school's server has gone: the views keep what they show until the
     // ingest has it again and everything is read afresh (storeReadable).
     if (m_store.connectionLost())
@@ -876,7 +877,7 @@ void BoardWindow::refreshTable()
     }
     if (newChoice)
         refreshChoices();
-    m_reportsModel->refresh();
+    m_reportsModel->refresh(readUpTo, arrived);
     // The class at a glance follows within a second: it sums every report
     // of the days chosen, which is more than a flood leaves time for at
     // each refresh of the table.

@@ -33,6 +33,13 @@ void keepQueuedAtExit()
 
 int main(int argc, char *argv[])
 {
+    // Every report's time is shown in local time, and Qt asks the C library
+    // for the zone at each conversion; with TZ unset, glibc looks at
+    // /etc/localtime on disk every time (38% of the window's time while a
+    // school's reports arrived, measured). Named once, it is read once. A
+    // zone the user set is kept.
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", ":/etc/localtime");
     QApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Tillwise"));
     QCoreApplication::setApplicationName(QString::fromLatin1(ProductInfo::kBoardName));

@@ -66,19 +66,59 @@ void ReportsModel::reload()
     m_total = 0;
     if (m_store) {
         m_rows = m_store->listed(m_filter, m_order, kPageRows);
-        m_total = m_store->count(m_filter);
+        m_total = m_store->count(m_filter, &m_countedUpTo);
     }
     endResetModel();
     emit shownChanged();
+}
+
+namespace {
+
+// Whether the filter selects the report, as the store's own filter does.
+bool matches(const ReportStore::Filter &filter, const ReportStore::Stored &report)
+{
+    const qint64 at = report.received.toMSecsSinceEpoch();
+    return (filter.pupil.isEmpty() || report.name == filter.pupil)
+           && (filter.names.isEmpty() || filter.names.contains(report.name))
+           && (filter.drill.isEmpty() || report.drill == filter.drill)
+           && (filter.programId.isEmpty() || report.programId == filter.programId)
+           && (!filter.from.isValid() || at >= filter.from.startOfDay().toMSecsSinceEpoch())
+           && (!filter.to.isValid() || at < filter.to.addDays(1).startOfDay().toMSecsSinceEpoch());
+}
+
+} // namespace
+
+void ReportsModel::refresh(qint64 arrivedAfter, const QList<ReportStore::Stored> &arrived)
+{
+    if (!m_store)
+        return;
+    // Reports kept since the count that these do not include: counted anew.
+    if (arrivedAfter > m_countedUpTo) {
+        refresh();
+        return;
+    }
+    qint64 total = m_total;
+    for (const ReportStore::Stored &report : arrived) {
+        if (report.id > m_countedUpTo && matches(m_filter, report))
+            ++total;
+    }
+    for (const ReportStore::Stored &report : arrived)
+        m_countedUpTo = std::max(m_countedUpTo, report.id);
+    refreshRows(total);
 }
 
 void ReportsModel::refresh()
 {
     if (!m_store)
         return;
+    refreshRows(m_store->count(m_filter, &m_countedUpTo));
+}
+
+void ReportsModel::refreshRows(qint64 total)
+{
     const int loaded = int(m_rows.size());
     QList<ReportStore::Stored> rows = m_store->listed(m_filter, m_order, std::max(loaded, kPageRows));
-    m_total = m_store->count(m_filter);
+    m_total = total;
     const int now = int(rows.size());
     // The view keeps its scroll position and selection: rows are added or
     // taken at the end and the rest change in place.

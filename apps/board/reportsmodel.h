@@ -37,6 +37,12 @@ public:
     // Reads the rows shown again, for reports that arrived: the rows already
     // scrolled to stay loaded and new ones come in where they sort.
     void refresh();
+    // The same, when every report kept after the report `arrivedAfter` is
+    // known: the total is counted on from them rather than asked of the
+    // store, which counts every kept report again (tens of milliseconds at
+    // 100,000 on a school's server, measured, at each refresh while reports
+    // pour in).
+    void refresh(qint64 arrivedAfter, const QList<ReportStore::Stored> &arrived);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -54,6 +60,7 @@ signals:
 
 private:
     void reload();
+    void refreshRows(qint64 total);
 
     const ReportStore *m_store = nullptr;
     ReportStore::Filter m_filter;
@@ -61,4 +68,6 @@ private:
     QHash<QString, QString> m_desks;
     QList<ReportStore::Stored> m_rows;
     qint64 m_total = 0;
+    // The highest id the total was counted up to.
+    qint64 m_countedUpTo = 0;
 };

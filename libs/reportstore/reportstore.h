@@ -252,7 +252,10 @@ public:
     // or ReadOnlyNewer it writes nothing and returns fault().
     AddResult add(const QList<Incoming> &reports);
 
-    qint64 count(const Filter &filter = {}) const;
+    // How many match; and, where asked, the highest id of all the reports
+    // at that moment, so that a count can be carried on from the reports
+    // kept after it (reports are committed in the order of their ids).
+    qint64 count(const Filter &filter = {}, qint64 *lastId = nullptr) const;
     // The newest reports that match, newest first, at most `limit`.
     QList<Stored> newest(const Filter &filter, int limit) const;
     // The first `limit` of all the reports that match, in the given order;
@@ -384,6 +387,7 @@ private:
     StoreFault faultFor(const QSqlError &error) const;
     QString beginStatement() const;
     AddResult addToSchool(const QList<Incoming> &reports);
+    QString distinctStatement(const QString &column) const;
 
     QString m_connection;
     QString m_path;
