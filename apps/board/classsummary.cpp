@@ -32,11 +32,6 @@ constexpr double kColumnGap = 10;
 // wide enough to show more.
 constexpr qsizetype kLongestShown = 200;
 
-int percent(double share)
-{
-    return int(share * 100 + 0.5);
-}
-
 enum Column { Pupil, Drill, Rounds, Perfect, Best, Last, Trend, ColumnCount };
 
 using Cells = std::array<QString, ColumnCount>;
