@@ -309,9 +309,16 @@ bool DrillWindow::showNextQuestionReady(NextAfter after)
             return false;
     }
     next.draws.commit();
+    // The pictures of the question before are let go once the new ones are
+    // on screen: handing their memory back (the worker made it) took the
+    // change a millisecond or more.
+    QList<QImage> shownBefore;
+    for (const char *name : m_roles.canvases)
+        shownBefore.append(control<Canvas>(name)->backdrop());
     for (qsizetype i = 0; i < pictures.size(); ++i)
         putCard(int(i), cardOfDeck(next.draws.after(), std::size_t(i)), pictures[i].picture);
     mSetQuestion();
+    QTimer::singleShot(0, this, [shownBefore = std::move(shownBefore)] {});
     return true;
 }
 
