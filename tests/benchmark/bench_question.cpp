@@ -1,7 +1,7 @@
-// Prints what moving on to the next question costs in a two-card drill: the
-// continue step's fresh draws from both decks, both card pictures shown and
-// the question set, against decoding the same two pictures from bytes
-// already in memory. The pupil has heard the answer's sound before going on
+// Prints what moving on to the next question costs in a drill (by default a
+// two-card one): the continue step's fresh draws, the card pictures shown and
+// the question set, against decoding the same pictures from bytes already in
+// memory. The pupil has heard the answer's sound before going on
 // (600 ms, the shortest of them), as in the real program.
 //
 // Each screen scale (1, 1.25, 1.5 and 2) runs in a process of its own, as
@@ -102,11 +102,13 @@ bool measure(DrillWindow *drill, const QString &store, int questions, Figures &f
         drill->continueStep();
         figures.step.push_back(timer.nsecsElapsed());
 
+        // The one-card drills leave deck 2's card at 0.
+        const bool pair = mGlobals.iCard2Num != 0;
         const QByteArray left = readStoreEntry(store, entryShown(mGlobals.iCard1Num));
-        const QByteArray right = readStoreEntry(store, entryShown(mGlobals.iCard2Num));
+        const QByteArray right = pair ? readStoreEntry(store, entryShown(mGlobals.iCard2Num)) : QByteArray();
         timer.start();
         const QImage a = QImage::fromData(left, "BMP");
-        const QImage b = QImage::fromData(right, "BMP");
+        const QImage b = pair ? QImage::fromData(right, "BMP") : a;
         figures.bare.push_back(timer.nsecsElapsed());
         if (a.isNull() || b.isNull()) {
             std::fprintf(stderr, "card %d or %d did not decode\n", mGlobals.iCard1Num, mGlobals.iCard2Num);
@@ -121,7 +123,7 @@ void print(const char *condition, const Figures &figures)
     const double median = percentileMs(figures.step, 0.5);
     const double p95 = percentileMs(figures.step, 0.95);
     std::printf("  %-7s next question: median %6.2f ms, 95th percentile %6.2f ms, longest %6.2f ms;"
-                " bare decode of the pair: median %6.2f ms  [%s]\n",
+                " bare decode of the pictures: median %6.2f ms  [%s]\n",
                 condition, median, p95, percentileMs(figures.step, 1.0), percentileMs(figures.bare, 0.5),
                 median <= 8.0 && p95 <= 16.7 ? "within target" : "OVER TARGET");
 }
