@@ -5,8 +5,13 @@
 #include "platform/services.h"
 #include "session/sessionstate.h"
 
+#include <utility>
 
 namespace {
+
+// While draws are taken ahead, the count of the card-draw sounds they hold
+// back; otherwise null and every draw plays its sound at once.
+int *g_heldDrawSounds = nullptr;
 
 static_assert(std::tuple_size_v<AskedFlags> == kCardCount + 1, "one asked flag a card, and entry 0 for none");
 
@@ -122,7 +127,10 @@ void mGetRandCard(std::int32_t deck, DeckRules rules)
         if (takeCard(deck, n, rules.face))
             break;
     }
-    Media::play(Media::NextCard());
+    if (g_heldDrawSounds != nullptr)
+        ++*g_heldDrawSounds;
+    else
+        Media::play(Media::NextCard());
 }
 
 void freshDraw(std::int32_t deck, DeckRules rules)
@@ -151,4 +159,76 @@ void markOverADollarSet()
 {
     for (int n : kOverADollarSet)
         mGlobals.bBeenAsked1[static_cast<std::size_t>(n)] = true;
+}
+
+DeckState currentDeckState()
+{
+    DeckState state;
+    state.asked1 = mGlobals.bBeenAsked1;
+    state.asked2 = mGlobals.bBeenAsked2;
+    state.card1Number = mGlobals.iCard1Num;
+    state.card1Value = mGlobals.iCard1Value;
+    state.card2Number = mGlobals.iCard2Num;
+    state.card2Value = mGlobals.iCard2Value;
+    state.card1Counts = {mGlobals.iNumHUPennies, mGlobals.iNumTUPennies, mGlobals.iNumHUNickels, mGlobals.iNumTUNickels,
+                         mGlobals.iNumHUDimes,   mGlobals.iNumTUDimes,   mGlobals.iNumHUQuarters, mGlobals.iNumTUQuarters,
+                         mGlobals.iNumHUHalfDol, mGlobals.iNumTUHalfDol};
+    return state;
+}
+
+void setDeckState(const DeckState &state)
+{
+    mGlobals.bBeenAsked1 = state.asked1;
+    mGlobals.bBeenAsked2 = state.asked2;
+    mGlobals.iCard1Num = state.card1Number;
+    mGlobals.iCard1Value = state.card1Value;
+    mGlobals.iCard2Num = state.card2Number;
+    mGlobals.iCard2Value = state.card2Value;
+    const auto &c = state.card1Counts;
+    mGlobals.iNumHUPennies = c[0];
+    mGlobals.iNumTUPennies = c[1];
+    mGlobals.iNumHUNickels = c[2];
+    mGlobals.iNumTUNickels = c[3];
+    mGlobals.iNumHUDimes = c[4];
+    mGlobals.iNumTUDimes = c[5];
+    mGlobals.iNumHUQuarters = c[6];
+    mGlobals.iNumTUQuarters = c[7];
+    mGlobals.iNumHUHalfDol = c[8];
+    mGlobals.iNumTUHalfDol = c[9];
+}
+
+std::optional<DrawsAhead> DrawsAhead::take(const std::function<void()> &draws)
+{
+    RandomSource &random = *services().random;
+    std::shared_ptr<const RandomSource> randomBefore = random.copy();
+    if (!randomBefore)
+        return std::nullopt;
+    DrawsAhead ahead;
+    ahead.m_before = currentDeckState();
+    {
+        // The draws run on the real decks and source, which nothing else
+        // sees before they are put back below: all of it happens in this call.
+        int *const outer = std::exchange(g_heldDrawSounds, &ahead.m_drawSounds);
+        draws();
+        g_heldDrawSounds = outer;
+    }
+    ahead.m_after = currentDeckState();
+    ahead.m_randomAfter = random.copy();
+    ahead.m_randomBefore = std::move(randomBefore);
+    setDeckState(ahead.m_before);
+    random.takeStateOf(*ahead.m_randomBefore);
+    return ahead;
+}
+
+bool DrawsAhead::stillCurrent() const
+{
+    return currentDeckState() == m_before && services().random->sameStateAs(*m_randomBefore);
+}
+
+void DrawsAhead::commit() const
+{
+    setDeckState(m_after);
+    services().random->takeStateOf(*m_randomAfter);
+    for (int i = 0; i < m_drawSounds; ++i)
+        Media::play(Media::NextCard());
 }

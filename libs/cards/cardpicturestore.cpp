@@ -161,31 +161,37 @@ QImage mMacLoadPicture(const QString &pictureName)
 
 QImage loadCardPicture(const QString &pictureName, qreal devicePixelRatio)
 {
+    CardPictureRead read = readCardPicture(cardStorePath(), pictureName, devicePixelRatio);
+    switch (read.store) {
+    case CardPictureRead::Store::Read: break;
+    case CardPictureRead::Store::Missing: fail(kStoreMissingMessage); break;
+    case CardPictureRead::Store::Unreadable: fail(kStoreUnreadableMessage); break;
+    }
+    return std::move(read.picture);
+}
+
+CardPictureRead readCardPicture(const QString &storePath, const QString &pictureName, qreal devicePixelRatio)
+{
     const QString entryName = cardEntryName(pictureName);
     const QByteArray entry = entryName.toUtf8();
     const bool sharp = devicePixelRatio > 1.0 && !entryName.isEmpty();
 
-    const QString path = cardStorePath();
-    if (path.isEmpty() || !QFileInfo::exists(path)) {
-        fail(kStoreMissingMessage);
-        return {};
-    }
+    if (storePath.isEmpty() || !QFileInfo::exists(storePath))
+        return {{}, CardPictureRead::Store::Missing};
 
     int error = 0;
-    std::unique_ptr<zip_t, ZipCloser> archive(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
-    if (!archive) {
-        fail(error == ZIP_ER_NOENT ? kStoreMissingMessage : kStoreUnreadableMessage);
-        return {};
-    }
+    std::unique_ptr<zip_t, ZipCloser> archive(zip_open(QFile::encodeName(storePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
+    if (!archive)
+        return {{}, error == ZIP_ER_NOENT ? CardPictureRead::Store::Missing : CardPictureRead::Store::Unreadable};
 
     if (sharp) {
         QImage twice = decodeBmp(readEntry(archive.get(), twiceSizeName(entryName).toUtf8()));
         if (!twice.isNull()) {
             archive.reset();
-            return atPixelRatio(std::move(twice), devicePixelRatio);
+            return {atPixelRatio(std::move(twice), devicePixelRatio)};
         }
     }
     const QByteArray bytes = entry.isEmpty() ? QByteArray() : readEntry(archive.get(), entry);
     archive.reset();
-    return decodeBmp(bytes);
+    return {decodeBmp(bytes)};
 }

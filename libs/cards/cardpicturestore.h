@@ -26,6 +26,21 @@ QImage mMacLoadPicture(const QString &pictureName);
 // fitted by atPixelRatio; if that entry cannot be read, the 1x one.
 QImage loadCardPicture(const QString &pictureName, qreal devicePixelRatio);
 
+// What reading a picture from the store found: the picture (null for a bad
+// entry, as above), or that the store itself is missing or cannot be opened.
+struct CardPictureRead
+{
+    enum class Store { Read, Missing, Unreadable };
+    QImage picture;
+    Store store = Store::Read;
+};
+
+// As loadCardPicture, from the store at storePath (cardStorePath()), except
+// that a missing or unopenable store is only reported: nothing is shown and
+// nothing quits. It touches nothing but the store file and the picture it
+// returns, so a worker thread can make a picture ready ahead of time.
+CardPictureRead readCardPicture(const QString &storePath, const QString &pictureName, qreal devicePixelRatio);
+
 // Decodes BMP bytes, refusing a file shorter than its own header says: Qt
 // would decode a truncated bitmap into a full-size picture of garbage rows.
 // Also refuses what no card can be: a header older than the Windows info

@@ -5,6 +5,7 @@
 #include "drills/drillaccessibility.h"
 #include "drills/drilllist.h"
 #include "media/media.h"
+#include "media/pixelratio.h"
 #include "platform/services.h"
 #include "ui/menu.h"
 #include "ui/windows.h"
@@ -12,6 +13,9 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QPushButton>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <utility>
 
 namespace {
 
@@ -24,6 +28,12 @@ bool SessionState::*openFlagOf(WindowKind kind)
             return drill.openFlag;
     }
     qFatal("a drill window that is not in the list of drill windows");
+}
+
+// The card a deck's canvas (0: deck 1's) shows in this state of the decks.
+std::int32_t cardOfDeck(const DeckState &decks, std::size_t canvasIndex)
+{
+    return canvasIndex == 0 ? decks.card1Number : decks.card2Number;
 }
 
 } // namespace
@@ -100,6 +110,8 @@ void DrillWindow::Event_Close()
 {
     mGlobals.*m_openFlag = false;
     Timer1.stop();
+    // A picture still being read finishes on its own and is dropped.
+    m_next.reset();
 }
 
 void DrillWindow::Timer1_Action()
@@ -165,6 +177,8 @@ void DrillWindow::rightAnswer()
         else
             showResults();
     });
+    if (mGlobals.iTotalQuestions != 0)
+        getNextQuestionReady(NextAfter::RightAnswer);
 }
 
 void DrillWindow::wrongAnswer()
@@ -194,6 +208,8 @@ void DrillWindow::wrongAnswer()
         repaint();
         services().speech->speak(m_correctAnswerLabel->text());
     });
+    if (mGlobals.iTotalQuestions != 0)
+        getNextQuestionReady(NextAfter::WrongAnswer);
 }
 
 void DrillWindow::continueStep()
@@ -241,11 +257,69 @@ void DrillWindow::offscreenOkAction()
 
 void DrillWindow::nextQuestion(NextAfter after)
 {
+    if (showNextQuestionReady(after))
+        return;
     prepareNextQuestion();
     drawNextCards(after);
     if (isClosed())
         return;
     mSetQuestion();
+}
+
+void DrillWindow::getNextQuestionReady(NextAfter after)
+{
+    m_next.reset();
+    m_drawingAhead = true;
+    std::optional<DrawsAhead> draws = DrawsAhead::take([this, after] {
+        prepareNextQuestion();
+        drawNextCards(after);
+    });
+    m_drawingAhead = false;
+    if (!draws)
+        return;
+    QStringList names;
+    for (std::size_t i = 0; i < m_roles.canvases.size(); ++i)
+        names.append(QStringLiteral("Picture") + QString::number(cardOfDeck(draws->after(), i)));
+    const qreal ratio = screenPixelRatio();
+    // The worker gets only values: it may outlive this window.
+    QFuture<QList<CardPictureRead>> pictures = QtConcurrent::run([store = cardStorePath(), names, ratio] {
+        QList<CardPictureRead> read;
+        for (const QString &name : names)
+            read.append(readCardPicture(store, name, ratio));
+        return read;
+    });
+    m_next = NextQuestion{after, std::move(*draws), ratio, std::move(pictures)};
+}
+
+bool DrillWindow::showNextQuestionReady(NextAfter after)
+{
+    if (!m_next)
+        return false;
+    const NextQuestion next = std::move(*m_next);
+    m_next.reset();
+    if (next.after != after || next.pixelRatio != screenPixelRatio() || !next.draws.stillCurrent())
+        return false;
+    // Waits for a worker still reading (without an event loop), or reads
+    // here if none has started on it yet.
+    const QList<CardPictureRead> pictures = next.pictures.result();
+    // A store that cannot be read is met again by the draw at the change,
+    // which says so and quits as it always has.
+    for (const CardPictureRead &read : pictures) {
+        if (read.store != CardPictureRead::Store::Read)
+            return false;
+    }
+    next.draws.commit();
+    // The pictures of the question before are let go once the new ones are
+    // on screen: handing their memory back (the worker made it) took the
+    // change a millisecond or more.
+    QList<QImage> shownBefore;
+    for (const char *name : m_roles.canvases)
+        shownBefore.append(control<Canvas>(name)->backdrop());
+    for (qsizetype i = 0; i < pictures.size(); ++i)
+        putCard(int(i), cardOfDeck(next.draws.after(), std::size_t(i)), pictures[i].picture);
+    mSetQuestion();
+    QTimer::singleShot(0, this, [shownBefore = std::move(shownBefore)] {});
+    return true;
 }
 
 void DrillWindow::showResults()
@@ -272,9 +346,17 @@ void DrillWindow::drawNextCards(NextAfter)
 
 void DrillWindow::showCard(int canvasIndex, std::int32_t cardNumber)
 {
+    // Draws taken ahead show nothing: their pictures are read on a worker.
+    if (m_drawingAhead)
+        return;
     const QImage picture = mMacLoadPicture(QStringLiteral("Picture") + QString::number(cardNumber));
     if (isClosed())
         return;
+    putCard(canvasIndex, cardNumber, picture);
+}
+
+void DrillWindow::putCard(int canvasIndex, std::int32_t cardNumber, const QImage &picture)
+{
     auto *canvas = control<Canvas>(m_roles.canvases[std::size_t(canvasIndex)]);
     canvas->setBackdrop(picture);
     describeCardOnCanvas(canvas, cardNumber);

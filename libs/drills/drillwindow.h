@@ -1,15 +1,20 @@
 #pragma once
 
 #include "cards/carddeck.h"
+#include "cards/cardpicturestore.h"
 #include "session/sessionstate.h"
 #include "ui/controls.h"
 #include "ui/palette.h"
 #include "ui/tillwisewindow.h"
 
+#include <QFuture>
+#include <QImage>
+#include <QList>
 #include <QPointer>
 #include <QTimer>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 class QAbstractButton;
@@ -47,6 +52,15 @@ struct DrillDesign
 // loop: the step resumes when the sound has ended, and until then the window
 // is busy and takes no answer, no continue and no Return. Whatever closes the
 // window meanwhile (End This Round, quitting) simply ends the round there.
+//
+// The next question is got ready while the pupil listens to the answer: its
+// cards are drawn ahead (DrawsAhead) the moment the answer is judged, and a
+// worker thread reads and decodes their pictures, so the question change
+// itself only deals the cards drawn ahead and shows the pictures made ready.
+// Should anything have moved the decks or the random source meanwhile, or
+// the store be unreadable, the question is drawn and loaded at the change as
+// it always was. The worker touches nothing but the store file and the
+// pictures it hands back, so the window may close while it runs.
 class DrillWindow : public TillwiseWindow
 {
     Q_OBJECT
@@ -113,6 +127,15 @@ protected:
     void Event_Close() override;
 
 private:
+    // The next question, got ready while the answer's sound plays.
+    struct NextQuestion
+    {
+        NextAfter after;
+        DrawsAhead draws;
+        qreal pixelRatio;
+        QFuture<QList<CardPictureRead>> pictures; // one a canvas, deck 1's first
+    };
+
     // One shot, a moment after the window opens: the opening prompt.
     QTimer Timer1;
 
@@ -121,6 +144,13 @@ private:
     void rightAnswer();
     void wrongAnswer();
     void nextQuestion(NextAfter after);
+    // Draws the next question's cards ahead and starts reading their pictures.
+    void getNextQuestionReady(NextAfter after);
+    // Deals and shows the question got ready, if it is still the one a draw
+    // now would deal and its pictures could be read; false when it is not.
+    bool showNextQuestionReady(NextAfter after);
+    // Puts a card's picture on the numbered canvas (0: deck 1's).
+    void putCard(int canvasIndex, std::int32_t cardNumber, const QImage &picture);
     void showResults();
     // The answer control the pupil last answered with keeps its place: the
     // focus goes back to it when the pupil continues after a correction.
@@ -135,4 +165,7 @@ private:
     QAbstractButton *m_okButton;
     bool m_busy = false;
     QPointer<QWidget> m_answeringControl;
+    // Set while draws are taken ahead: no picture is loaded then.
+    bool m_drawingAhead = false;
+    std::optional<NextQuestion> m_next;
 };

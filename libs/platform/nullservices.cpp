@@ -40,6 +40,9 @@ class FixedRandom final : public RandomSource
 {
 public:
     double nextDouble() override { return 0.0; }
+    std::unique_ptr<RandomSource> copy() const override { return std::make_unique<FixedRandom>(); }
+    void takeStateOf(const RandomSource &) override {}
+    bool sameStateAs(const RandomSource &copy) const override { return dynamic_cast<const FixedRandom *>(&copy) != nullptr; }
 };
 
 class NoReportSockets final : public ReportSockets

@@ -55,6 +55,17 @@ class QtRandomSource final : public RandomSource
 {
 public:
     double nextDouble() override { return m_generator.generateDouble(); }
+    std::unique_ptr<RandomSource> copy() const override { return std::make_unique<QtRandomSource>(*this); }
+    void takeStateOf(const RandomSource &copy) override
+    {
+        if (const auto *same = dynamic_cast<const QtRandomSource *>(&copy))
+            m_generator = same->m_generator;
+    }
+    bool sameStateAs(const RandomSource &copy) const override
+    {
+        const auto *same = dynamic_cast<const QtRandomSource *>(&copy);
+        return same != nullptr && same->m_generator == m_generator;
+    }
 
 private:
     QRandomGenerator m_generator = QRandomGenerator::securelySeeded();

@@ -109,6 +109,24 @@ int FakeRandomSource::nextCard(int deck, int count)
     return number;
 }
 
+std::unique_ptr<RandomSource> FakeRandomSource::copy() const
+{
+    return std::make_unique<FakeRandomSource>(*this);
+}
+
+void FakeRandomSource::takeStateOf(const RandomSource &copy)
+{
+    if (const auto *same = dynamic_cast<const FakeRandomSource *>(&copy))
+        *this = *same;
+}
+
+bool FakeRandomSource::sameStateAs(const RandomSource &copy) const
+{
+    const auto *same = dynamic_cast<const FakeRandomSource *>(&copy);
+    return same != nullptr && same->script == script && same->deck1Cards == deck1Cards && same->deck2Cards == deck2Cards
+           && same->drawn == drawn && same->m_state == m_state;
+}
+
 double FakeRandomSource::nextDouble()
 {
     ++drawn;

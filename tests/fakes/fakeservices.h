@@ -110,6 +110,9 @@ class FakeRandomSource final : public RandomSource
 public:
     double nextDouble() override;
     int nextCard(int deck, int count) override;
+    std::unique_ptr<RandomSource> copy() const override;
+    void takeStateOf(const RandomSource &copy) override;
+    bool sameStateAs(const RandomSource &copy) const override;
     std::deque<double> script;
     std::deque<int> deck1Cards;
     std::deque<int> deck2Cards;

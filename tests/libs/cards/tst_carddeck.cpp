@@ -1,11 +1,14 @@
 #include "cardfacts.h"
 #include "cards/carddeck.h"
+#include "platform/services.h"
 #include "session/sessionstate.h"
 #include "testsession.h"
 
 #include <QtTest>
 
+#include <optional>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -216,7 +219,128 @@ private slots:
         QCOMPARE(mGlobals.iCard1Num, card);
     }
 
+    // Draws taken ahead while the pupil listens to an answer deal, once
+    // committed, exactly the cards that drawing at the question change would
+    // have dealt, leave the source where that would have, and play the same
+    // number of draw sounds; until then nothing has moved and nothing sounds.
+    void drawsTakenAheadDealWhatDrawingThenWouldHave_data()
+    {
+        QTest::addColumn<int>("drawnBefore");
+        QTest::addColumn<int>("rules");
+        QTest::addRow("fresh draws from both decks") << 7 << 0;
+        QTest::addRow("heads up only, cards passed over") << 12 << 1;
+        QTest::addRow("under a dollar, across the deck's clearing") << 35 << 2;
+    }
+
+    void drawsTakenAheadDealWhatDrawingThenWouldHave()
+    {
+        QFETCH(int, drawnBefore);
+        QFETCH(int, rules);
+        const DeckRules deckRules = rules == 1   ? DeckRules{FaceRule::HeadsUpOnly, false}
+                                    : rules == 2 ? DeckRules{FaceRule::AnyFace, true}
+                                                 : DeckRules{};
+        if (deckRules.overADollarKeptOut)
+            markOverADollarSet();
+        for (int i = 0; i < drawnBefore; ++i) {
+            mGetRandCard(1, deckRules);
+            mGetRandCard(2, deckRules);
+        }
+        const auto draws = [&] {
+            freshDraw(1, deckRules);
+            freshDraw(2, deckRules);
+            freshDraw(1, deckRules);
+        };
+        FakeRandomSource &random = *m_session->fakes.random;
+        const FakeRandomSource sourceBefore = random;
+        const SessionState decksBefore = mGlobals;
+        const int soundsBefore = session().timesPlayed(QStringLiteral("NextCard.wav"));
+
+        std::optional<DrawsAhead> ahead = DrawsAhead::take(draws);
+        QVERIFY(ahead);
+        QVERIFY(sameDecks(mGlobals, decksBefore));
+        QCOMPARE(random.drawn, sourceBefore.drawn);
+        QCOMPARE(session().timesPlayed(QStringLiteral("NextCard.wav")), soundsBefore);
+        QVERIFY(ahead->stillCurrent());
+
+        ahead->commit();
+        const SessionState decksAhead = mGlobals;
+        const int soundsAhead = session().timesPlayed(QStringLiteral("NextCard.wav")) - soundsBefore;
+        const QList<double> nextAhead = nextValues(random);
+
+        // The same draws, taken at the change as the drills always took them.
+        random = sourceBefore;
+        mGlobals = decksBefore;
+        draws();
+        QVERIFY(sameDecks(mGlobals, decksAhead));
+        QCOMPARE(session().timesPlayed(QStringLiteral("NextCard.wav")) - soundsBefore - soundsAhead, soundsAhead);
+        QVERIFY(soundsAhead >= 3);
+        QCOMPARE(nextValues(random), nextAhead);
+    }
+
+    void drawsTakenAheadGoStaleWhenTheDecksOrTheSourceMove_data()
+    {
+        QTest::addColumn<int>("move");
+        QTest::addRow("a card drawn meanwhile") << 0;
+        QTest::addRow("a card marked asked") << 1;
+        QTest::addRow("a value taken from the source") << 2;
+        QTest::addRow("the deck told which card comes next") << 3;
+    }
+
+    void drawsTakenAheadGoStaleWhenTheDecksOrTheSourceMove()
+    {
+        QFETCH(int, move);
+        mGetRandCard(1, {});
+        std::optional<DrawsAhead> ahead = DrawsAhead::take([] { freshDraw(1, {}); });
+        QVERIFY(ahead);
+        QVERIFY(ahead->stillCurrent());
+        switch (move) {
+        case 0: mGetRandCard(1, {}); break;
+        case 1: mGlobals.bBeenAsked1[std::size_t(mGlobals.iCard1Num == 9 ? 10 : 9)] = true; break;
+        case 2: m_session->fakes.random->nextDouble(); break;
+        case 3: m_session->fakes.random->deck1Cards.push_back(33); break;
+        }
+        QVERIFY(!ahead->stillCurrent());
+    }
+
+    void aSourceThatCannotBeCopiedDrawsNothingAhead()
+    {
+        struct PlainSource final : RandomSource
+        {
+            double nextDouble() override { return 0.5; }
+        };
+        std::unique_ptr<RandomSource> fake = std::exchange(services().random, std::make_unique<PlainSource>());
+        bool drew = false;
+        const std::optional<DrawsAhead> ahead = DrawsAhead::take([&] {
+            drew = true;
+            freshDraw(1, {});
+        });
+        services().random = std::move(fake);
+        QVERIFY(!ahead);
+        QVERIFY(!drew);
+        QCOMPARE(mGlobals.iCard1Num, 0);
+        QCOMPARE(countAsked(mGlobals.bBeenAsked1), 0);
+    }
+
 private:
+    static bool sameDecks(const SessionState &a, const SessionState &b)
+    {
+        return a.bBeenAsked1 == b.bBeenAsked1 && a.bBeenAsked2 == b.bBeenAsked2 && a.iCard1Num == b.iCard1Num
+               && a.iCard2Num == b.iCard2Num && a.iCard1Value == b.iCard1Value && a.iCard2Value == b.iCard2Value
+               && a.iNumHUPennies == b.iNumHUPennies && a.iNumTUPennies == b.iNumTUPennies
+               && a.iNumHUNickels == b.iNumHUNickels && a.iNumTUNickels == b.iNumTUNickels
+               && a.iNumHUDimes == b.iNumHUDimes && a.iNumTUDimes == b.iNumTUDimes
+               && a.iNumHUQuarters == b.iNumHUQuarters && a.iNumTUQuarters == b.iNumTUQuarters
+               && a.iNumHUHalfDol == b.iNumHUHalfDol && a.iNumTUHalfDol == b.iNumTUHalfDol;
+    }
+    // What the source hands out next.
+    static QList<double> nextValues(FakeRandomSource source)
+    {
+        QList<double> values;
+        for (int i = 0; i < 5; ++i)
+            values.append(source.nextDouble());
+        return values;
+    }
+
     TestSession &session() { return *m_session; }
     std::unique_ptr<TestSession> m_session;
 };

@@ -139,6 +139,40 @@ private slots:
         QCOMPARE(grey(onScreen), grey(picture));
     }
 
+    // The next question's pictures, made ready while the pupil listened to
+    // the answer, are art for the screen's pixels as well.
+    void theNextQuestionsCardsHaveArtMadeForTheScreensPixels_data()
+    {
+        QTest::addColumn<QByteArray>("code");
+        QTest::addColumn<bool>("answerRight");
+        QTest::addRow("Identify Coins, after a right answer") << QByteArray(ExerciseCode::IDCurrencyAll) << true;
+        QTest::addRow("Add Money, after a wrong answer") << QByteArray(ExerciseCode::AddMoneyMoreDollar) << false;
+    }
+
+    void theNextQuestionsCardsHaveArtMadeForTheScreensPixels()
+    {
+        QFETCH(QByteArray, code);
+        QFETCH(bool, answerRight);
+        const qreal ratio = ratioUnderTest();
+        TestSession session;
+        DrillWindow *drill = beginOnCards(session, code.constData(), {17, 47}, {20, 27});
+        QVERIFY(drill);
+        giveAnswer(drill, answerRight ? rightAnswer(drill) : wrongAnswer(drill));
+        QVERIFY(waitUntilIdle(drill));
+        if (!answerRight)
+            click(okButton(drill));
+        const int cards[] = {mGlobals.iCard1Num, mGlobals.iCard2Num};
+        QCOMPARE(cards[0], 47);
+        for (std::size_t i = 0; i < drill->roles().canvases.size(); ++i) {
+            auto *shown = drill->control<Canvas>(drill->roles().canvases[i]);
+            const QImage picture = shown->backdrop();
+            QCOMPARE(picture.devicePixelRatio(), ratio);
+            QCOMPARE(picture.size(), deviceSize(kCardLayoutSize, ratio));
+            QVERIFY(picture == loadCardPicture(QStringLiteral("Picture%1").arg(cards[i]), ratio));
+            QCOMPARE(grey(shown->grab().toImage()), grey(picture));
+        }
+    }
+
     void everyWindowPictureHasArtMadeForTheScreensPixels_data()
     {
         // Layout sizes from the windows' designs.
