@@ -518,6 +518,23 @@ QString whereOf(const ReportStore::Filter &filter, QVariantList &values)
     return conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
 }
 
+// Binds a report to the adding statement of either engine: its columns,
+// then the duplicate check's key, time window, computer and text.
+void bindIncoming(QSqlQuery &insert, const ReportStore::Incoming &incoming)
+{
+    const qint64 at = incoming.received.toMSecsSinceEpoch();
+    const ScoreReport &report = incoming.report;
+    const qint64 key = duplicateKey(incoming.computer, report.text);
+    const qint64 window = ReportStore::kDuplicateWindowMs;
+    for (const QVariant &value :
+         {QVariant(at), QVariant(incoming.computer), QVariant(incoming.programId), QVariant(report.name),
+          QVariant(report.version), QVariant(report.score), QVariant(report.outOf), QVariant(report.practice),
+          QVariant(report.drill()), QVariant(report.date), QVariant(report.time), QVariant(report.text),
+          QVariant(key), QVariant(key), QVariant(at - window), QVariant(at + window), QVariant(incoming.computer),
+          QVariant(report.text)})
+        insert.addBindValue(value);
+}
+
 ReportStore::Source fileSource(const QString &name, const QString &options = {}, bool sharedMemory = false)
 {
     ReportStore::Source source;
@@ -1250,17 +1267,7 @@ AddResult ReportStore::add(const QList<Incoming> &reports)
                 "AND computer = ? AND report_text = ?)")))
             error = insert.lastError();
         for (qsizetype i = 0; !error.isValid() && i < reports.size(); ++i) {
-            const Incoming &incoming = reports[i];
-            const qint64 at = incoming.received.toMSecsSinceEpoch();
-            const ScoreReport &report = incoming.report;
-            const qint64 key = duplicateKey(incoming.computer, report.text);
-            for (const QVariant &value :
-                 {QVariant(at), QVariant(incoming.computer), QVariant(incoming.programId), QVariant(report.name),
-                  QVariant(report.version), QVariant(report.score), QVariant(report.outOf), QVariant(report.practice),
-                  QVariant(report.drill()), QVariant(report.date), QVariant(report.time), QVariant(report.text),
-                  QVariant(key), QVariant(key), QVariant(at - kDuplicateWindowMs), QVariant(at + kDuplicateWindowMs),
-                  QVariant(incoming.computer), QVariant(report.text)})
-                insert.addBindValue(value);
+            bindIncoming(insert, reports[i]);
             if (!insert.exec())
                 error = insert.lastError();
             else
@@ -2252,17 +2259,7 @@ AddResult ReportStore::addToSchool(const QList<Incoming> &reports)
                                 .arg(schoolColumnList(), schoolValueRow().mid(1).chopped(1))))
             error = insert.lastError();
         for (qsizetype i = 0; !error.isValid() && i < reports.size(); ++i) {
-            const Incoming &incoming = reports[i];
-            const qint64 at = incoming.received.toMSecsSinceEpoch();
-            const ScoreReport &report = incoming.report;
-            const qint64 key = duplicateKey(incoming.computer, report.text);
-            for (const QVariant &value :
-                 {QVariant(at), QVariant(incoming.computer), QVariant(incoming.programId), QVariant(report.name),
-                  QVariant(report.version), QVariant(report.score), QVariant(report.outOf), QVariant(report.practice),
-                  QVariant(report.drill()), QVariant(report.date), QVariant(report.time), QVariant(report.text),
-                  QVariant(key), QVariant(key), QVariant(at - kDuplicateWindowMs), QVariant(at + kDuplicateWindowMs),
-                  QVariant(incoming.computer), QVariant(report.text)})
-                insert.addBindValue(value);
+            bindIncoming(insert, reports[i]);
             if (!insert.exec())
                 error = insert.lastError();
             else
