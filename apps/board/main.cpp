@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QSignalBlocker>
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,8 +26,12 @@ QPointer<BoardIngest> g_ingest;
 // is kept then too, before the process ends.
 void keepQueuedAtExit()
 {
-    if (g_ingest)
-        g_ingest->flush();
+    if (!g_ingest)
+        return;
+    // The window is going too, and what it would do on hearing of the
+    // reports kept now may use what exit() has already destroyed.
+    const QSignalBlocker quiet(g_ingest.data());
+    g_ingest->flush();
 }
 
 } // namespace

@@ -9,9 +9,14 @@
 namespace {
 
 // ",Tillwise ": ends the pupil's name and starts the program's part.
+// Never destroyed: a board whose display goes away ends through exit(), and
+// reads what its socket still holds from an exit handler, after the
+// function-local statics made since that handler was registered are gone.
+// A destroyed marker made every report waiting there a refusal.
 const QString &productMarker()
 {
-    static const QString marker = QLatin1Char(',') + QLatin1String(ProductInfo::kName) + QLatin1Char(' ');
+    static const QString &marker =
+        *new QString(QLatin1Char(',') + QLatin1String(ProductInfo::kName) + QLatin1Char(' '));
     return marker;
 }
 

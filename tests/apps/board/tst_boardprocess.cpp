@@ -130,7 +130,15 @@ void setWritable(const QString &database, bool writable)
     }
 }
 
-enum class Ending { TerminateSignal, Kill, DisplayLost };
+enum class Ending {
+    TerminateSignal,
+    Kill,
+    DisplayLost,
+    // The display goes while the board is paused, the reports sent meanwhile
+    // still unread in its socket: the board ends on its first turn after,
+    // with nothing read yet.
+    DisplayLostWhilePaused
+};
 
 } // namespace
 
@@ -236,6 +244,9 @@ void TestBoardProcess::everyReportSentBeforeTheBoardEndsIsKept_data()
     QTest::addRow("its X display gone while a classroom sends 200 reports a second, it keeps everything sent "
                   "before and ends")
         << Ending::DisplayLost << 200.0 << 400 << 0;
+    QTest::addRow("its X display gone while it was paused, 300 reports waiting unread: it reads and keeps them all "
+                  "before it ends")
+        << Ending::DisplayLostWhilePaused << 1000.0 << 300 << 0;
 }
 
 void TestBoardProcess::everyReportSentBeforeTheBoardEndsIsKept()
@@ -245,7 +256,8 @@ void TestBoardProcess::everyReportSentBeforeTheBoardEndsIsKept()
     QFETCH(int, counted);
     QFETCH(int, graceMs);
 
-    if (ending == Ending::DisplayLost) {
+    const bool displayLost = ending == Ending::DisplayLost || ending == Ending::DisplayLostWhilePaused;
+    if (displayLost) {
         if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
             TILLWISE_SKIP_OR_FAIL_UNDER_CI("Xvfb is not installed (package xvfb)");
         m_xvfb = std::make_unique<QProcess>();
@@ -258,6 +270,8 @@ void TestBoardProcess::everyReportSentBeforeTheBoardEndsIsKept()
     Classroom classroom(2);
     QVERIFY(classroom.isReady());
 
+    if (ending == Ending::DisplayLostWhilePaused)
+        m_board->sendSignal(SIGSTOP);
     const QStringList sent = classroom.send(QStringLiteral("Pupil"), counted, perSecond);
     QCOMPARE(sent.size(), counted);
     classroom.send(QStringLiteral("Grace"), int(graceMs * perSecond / 1000), perSecond);
@@ -270,6 +284,11 @@ void TestBoardProcess::everyReportSentBeforeTheBoardEndsIsKept()
         break;
     case Ending::DisplayLost:
         m_xvfb->kill();
+        break;
+    case Ending::DisplayLostWhilePaused:
+        m_xvfb->kill();
+        QVERIFY(m_xvfb->waitForFinished(5000));
+        m_board->sendSignal(SIGCONT);
         break;
     }
     // The classroom does not know, and goes on sending.
