@@ -3,6 +3,8 @@
 #include "report/reportwire.h"
 #include "report/visibletext.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <iterator>
 
@@ -65,8 +67,10 @@ void ReportsModel::reload()
     m_rows.clear();
     m_total = 0;
     if (m_store) {
-        m_rows = m_store->listed(m_filter, m_order, kPageRows);
+        // Counted before the rows are read, so that the rows hold every
+        // report up to the one counted to: those after it arrive later.
         m_total = m_store->count(m_filter, &m_countedUpTo);
+        m_rows = m_store->listed(m_filter, m_order, kPageRows);
     }
     endResetModel();
     emit shownChanged();
@@ -98,13 +102,58 @@ void ReportsModel::refresh(qint64 arrivedAfter, const QList<ReportStore::Stored>
         return;
     }
     qint64 total = m_total;
+    QList<ReportStore::Stored> selected;
     for (const ReportStore::Stored &report : arrived) {
-        if (report.id > m_countedUpTo && matches(m_filter, report))
+        if (report.id > m_countedUpTo && matches(m_filter, report)) {
             ++total;
+            selected.append(report);
+        }
     }
+    // The rows shown are the first of the order, all of them or a page and
+    // more: the reports that arrived sort in among them as the store sorts
+    // them, and nothing the store holds beyond them can come before. In the
+    // order of arrival, the one a board is watched in, that is a merge here
+    // rather than the page read again from the store at each report (a
+    // thousand rows on the window's thread, several times a second while a
+    // school's reports pour in). The other orders sort text as the store's
+    // collation does, and are read again.
+    const bool prefix = m_rows.size() >= kPageRows || m_rows.size() == m_total;
     for (const ReportStore::Stored &report : arrived)
         m_countedUpTo = std::max(m_countedUpTo, report.id);
-    refreshRows(total);
+    if (m_order.column == ReportStore::Column::Received && prefix)
+        mergeRows(std::move(selected), total);
+    else
+        refreshRows(total);
+}
+
+void ReportsModel::mergeRows(QList<ReportStore::Stored> arrived, qint64 total)
+{
+    // The store's order: the time received, then the id, both one way.
+    const bool ascending = m_order.ascending;
+    const auto before = [ascending](const ReportStore::Stored &a, const ReportStore::Stored &b) {
+        const qint64 atA = a.received.toMSecsSinceEpoch();
+        const qint64 atB = b.received.toMSecsSinceEpoch();
+        if (atA != atB)
+            return ascending ? atA < atB : atA > atB;
+        return ascending ? a.id < b.id : a.id > b.id;
+    };
+    // A report kept while the rows were read is among them already.
+    QSet<qint64> shown;
+    shown.reserve(m_rows.size());
+    for (const ReportStore::Stored &row : std::as_const(m_rows))
+        shown.insert(row.id);
+    arrived.removeIf([&shown](const ReportStore::Stored &report) { return shown.contains(report.id); });
+    std::sort(arrived.begin(), arrived.end(), before);
+
+    const int loaded = int(m_rows.size());
+    QList<ReportStore::Stored> rows;
+    rows.reserve(m_rows.size() + arrived.size());
+    std::merge(std::make_move_iterator(m_rows.begin()), std::make_move_iterator(m_rows.end()),
+               std::make_move_iterator(arrived.begin()), std::make_move_iterator(arrived.end()),
+               std::back_inserter(rows), before);
+    // As many rows as reading the page again would give.
+    rows.resize(std::min<qsizetype>(rows.size(), std::max(loaded, kPageRows)));
+    applyRows(std::move(rows), total);
 }
 
 void ReportsModel::refresh()
@@ -116,8 +165,12 @@ void ReportsModel::refresh()
 
 void ReportsModel::refreshRows(qint64 total)
 {
+    applyRows(m_store->listed(m_filter, m_order, std::max(int(m_rows.size()), kPageRows)), total);
+}
+
+void ReportsModel::applyRows(QList<ReportStore::Stored> rows, qint64 total)
+{
     const int loaded = int(m_rows.size());
-    QList<ReportStore::Stored> rows = m_store->listed(m_filter, m_order, std::max(loaded, kPageRows));
     m_total = total;
     const int now = int(rows.size());
     // The view keeps its scroll position and selection: rows are added or

@@ -61,6 +61,8 @@ signals:
 private:
     void reload();
     void refreshRows(qint64 total);
+    void mergeRows(QList<ReportStore::Stored> arrived, qint64 total);
+    void applyRows(QList<ReportStore::Stored> rows, qint64 total);
 
     const ReportStore *m_store = nullptr;
     ReportStore::Filter m_filter;

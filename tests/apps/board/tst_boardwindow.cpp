@@ -8,6 +8,7 @@
 
 #include "board/boardwindow.h"
 #include "fakeservices.h"
+#include "ingest/boardingest.h"
 #include "privatenetwork.h"
 #include "report/reportdatagram.h"
 
@@ -489,6 +490,117 @@ private slots:
         QCOMPARE(table->model()->rowCount(), 2500);
         QCOMPARE(column(table, 2).last(), QStringLiteral("Oldest"));
         QCOMPARE(board.findChild<QLabel *>(QStringLiteral("labelShown"))->text(), QStringLiteral("2500 reports."));
+    }
+
+    // Reports that arrive while the table shows the first rows of an order
+    // sort in where the order puts them: above the rows, among them (a
+    // computer whose clock is behind; a time the same as a row's, the later
+    // kept first when the newest are first), or beyond the rows shown, and
+    // not at all under a pupil's filter they do not pass. A page of a larger
+    // selection and a whole selection alike.
+    void arrivingReportsSortInWhereTheyBelong_data()
+    {
+        QTest::addColumn<int>("clicks"); // on the Received title
+        QTest::addColumn<QString>("pupil");
+        QTest::addRow("newest first, the first 1000 of 1200") << 0 << QString();
+        QTest::addRow("oldest first, the first 1000 of 1200") << 1 << QString();
+        QTest::addRow("newest first, every one of Kim's 600") << 0 << QStringLiteral("Kim");
+        QTest::addRow("oldest first, every one of Kim's 600") << 1 << QStringLiteral("Kim");
+    }
+
+    void arrivingReportsSortInWhereTheyBelong()
+    {
+        QFETCH(int, clicks);
+        QFETCH(QString, pupil);
+        // The test's own record of what is kept, in the order it was kept.
+        struct Kept
+        {
+            QDateTime at;
+            QString name;
+            QString computer;
+        };
+        QList<Kept> kept;
+        const QDateTime start(QDate(2026, 12, 1), QTime(8, 0));
+        {
+            ReportStore store(QStringLiteral("filling"));
+            QCOMPARE(store.open(databasePath()), ReportStore::Opened::Kept);
+            QList<ReportStore::Incoming> reports;
+            for (int i = 0; i < 1200; ++i) {
+                kept.append({start.addSecs(60 * i), i % 2 ? QStringLiteral("Lu") : QStringLiteral("Kim"),
+                             QStringLiteral("10.0.5.5")});
+                reports.append(received(kept.last().name, 5, QStringLiteral("coin identification"),
+                                        kept.last().computer, kept.last().at));
+            }
+            QCOMPARE(store.add(reports).added, 1200);
+        }
+        FakePrintService printer;
+        BoardWindow board(databasePath(), printer);
+        board.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&board));
+        auto *tabs = board.findChild<QTabWidget *>(QStringLiteral("tabsBoard"));
+        tabs->setCurrentWidget(tabs->findChild<QWidget *>(QStringLiteral("pageReports")));
+        auto *table = board.findChild<QTableView *>(QStringLiteral("tableReports"));
+        QTRY_VERIFY(table->model()->rowCount() > 0);
+        for (int click = 0; click < clicks; ++click)
+            clickHeader(table, 0);
+        if (!pupil.isEmpty()) {
+            auto *choice = board.findChild<QComboBox *>(QStringLiteral("comboPupil"));
+            // The names are offered once the class has been read.
+            QTRY_VERIFY(choice->findText(pupil) > 0);
+            choice->setCurrentIndex(choice->findText(pupil));
+        }
+
+        // Each row as the teacher reads it: time, pupil and computer.
+        const auto shownRows = [table] {
+            QStringList rows;
+            for (int row = 0; row < table->model()->rowCount(); ++row) {
+                rows.append(table->model()->index(row, 0).data().toString() + QLatin1Char('|')
+                            + table->model()->index(row, 2).data().toString() + QLatin1Char('|')
+                            + table->model()->index(row, 1).data().toString());
+            }
+            return rows;
+        };
+        // The first 1000 of what the test kept, in the order chosen; of
+        // two kept at one time, the one kept later comes first when the
+        // newest come first.
+        const bool newestFirst = clicks == 0;
+        const auto expectedRows = [&kept, &pupil, newestFirst] {
+            QList<qsizetype> order;
+            for (qsizetype i = 0; i < kept.size(); ++i) {
+                if (pupil.isEmpty() || kept[i].name == pupil)
+                    order.append(i);
+            }
+            std::stable_sort(order.begin(), order.end(), [&kept](qsizetype a, qsizetype b) {
+                return kept[a].at < kept[b].at;
+            });
+            if (newestFirst)
+                std::reverse(order.begin(), order.end());
+            QStringList rows;
+            for (qsizetype i : std::as_const(order).first(std::min<qsizetype>(order.size(), 1000))) {
+                rows.append(kept[i].at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char('|')
+                            + kept[i].name + QLatin1Char('|') + kept[i].computer);
+            }
+            return rows;
+        };
+        QCOMPARE(shownRows(), expectedRows());
+
+        auto *ingest = board.findChild<BoardIngest *>();
+        QVERIFY(ingest);
+        const auto arrive = [&](const QString &name, const QDateTime &at) {
+            kept.append({at, name, QStringLiteral("10.0.9.1")});
+            const ReportStore::Incoming incoming =
+                received(name, 7, QStringLiteral("coin identification"), kept.last().computer, at);
+            ingest->take(incoming.programId, incoming.report, incoming.computer, incoming.received);
+        };
+        // After every kept report; at the very time of the 701st; before
+        // every one; between the 301st and the 302nd, after those were shown.
+        arrive(QStringLiteral("Kim"), start.addSecs(60 * 1200));
+        arrive(QStringLiteral("Lu"), start.addSecs(60 * 700));
+        arrive(QStringLiteral("Kim"), start.addSecs(-60));
+        QTRY_COMPARE(shownRows(), expectedRows());
+        arrive(QStringLiteral("Kim"), start.addSecs(60 * 300 + 30));
+        arrive(QStringLiteral("Lu"), start.addSecs(60 * 300 + 30));
+        QTRY_COMPARE(shownRows(), expectedRows());
     }
 
     // Checking a large file takes seconds: the board is listening before it
