@@ -100,6 +100,18 @@ ReportStore::Incoming received(const QString &name, int score, const QString &pr
     return {*verdict.report, computer, QStringLiteral("CLASS4B"), at};
 }
 
+// Shows the board and opens its Reports tab, as a teacher does; its table,
+// or nullptr when the window never showed.
+QTableView *showReports(BoardWindow &board)
+{
+    board.show();
+    if (!QTest::qWaitForWindowExposed(&board))
+        return nullptr;
+    auto *tabs = board.findChild<QTabWidget *>(QStringLiteral("tabsBoard"));
+    tabs->setCurrentWidget(tabs->findChild<QWidget *>(QStringLiteral("pageReports")));
+    return board.findChild<QTableView *>(QStringLiteral("tableReports"));
+}
+
 void clickHeader(QTableView *table, int section)
 {
     QHeaderView *header = table->horizontalHeader();
@@ -385,12 +397,8 @@ private slots:
         }
         FakePrintService printer;
         BoardWindow board(databasePath(), printer);
-        board.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&board));
-        // The teacher looks at the reports table.
-        auto *tabs = board.findChild<QTabWidget *>(QStringLiteral("tabsBoard"));
-        tabs->setCurrentWidget(tabs->findChild<QWidget *>(QStringLiteral("pageReports")));
-        auto *table = board.findChild<QTableView *>(QStringLiteral("tableReports"));
+        auto *table = showReports(board);
+        QVERIFY(table);
         const auto *shown = board.findChild<QLabel *>(QStringLiteral("labelShown"));
         QTRY_COMPARE(table->model()->rowCount(), 1000);
         const QStringList newestPupils = column(table, 2);
@@ -475,12 +483,8 @@ private slots:
         }
         FakePrintService printer;
         BoardWindow board(databasePath(), printer);
-        board.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&board));
-        // The teacher looks at the reports table.
-        auto *tabs = board.findChild<QTabWidget *>(QStringLiteral("tabsBoard"));
-        tabs->setCurrentWidget(tabs->findChild<QWidget *>(QStringLiteral("pageReports")));
-        auto *table = board.findChild<QTableView *>(QStringLiteral("tableReports"));
+        auto *table = showReports(board);
+        QVERIFY(table);
         QTRY_VERIFY(table->model()->rowCount() > 0);
         QVERIFY(table->model()->rowCount() < 2500);
         for (int turn = 0; turn < 50 && table->model()->rowCount() < 2500; ++turn) {
@@ -535,11 +539,8 @@ private slots:
         }
         FakePrintService printer;
         BoardWindow board(databasePath(), printer);
-        board.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&board));
-        auto *tabs = board.findChild<QTabWidget *>(QStringLiteral("tabsBoard"));
-        tabs->setCurrentWidget(tabs->findChild<QWidget *>(QStringLiteral("pageReports")));
-        auto *table = board.findChild<QTableView *>(QStringLiteral("tableReports"));
+        auto *table = showReports(board);
+        QVERIFY(table);
         QTRY_VERIFY(table->model()->rowCount() > 0);
         for (int click = 0; click < clicks; ++click)
             clickHeader(table, 0);
