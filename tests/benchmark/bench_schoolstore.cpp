@@ -94,25 +94,16 @@ QString computerOf(int room, int seat)
     return QStringLiteral("10.0.%1.%2").arg(room + 1).arg(seat + 1);
 }
 
-ScoreReport read(const QString &plain)
-{
-    const DatagramVerdict verdict = ReportDatagram::read(reportDatagram(plain));
-    if (!verdict.report)
-        qFatal("a benchmark report does not read: %s (%s)", qPrintable(plain),
-               qPrintable(ReportDatagram::describe(verdict.refusal)));
-    return *verdict.report;
-}
-
 // A pupil's round as the pupil's computer sends it, read the way a board
 // reads a datagram; the stamp is the pupil's clock, so each round's text
 // differs from the pupil's others.
 ScoreReport roundOf(int room, int seat, int round, const QDateTime &finished)
 {
-    return read(QStringLiteral("Pupil %1,Tillwise 2.2,You scored %2 out of 10 while practicing %3., %4")
-                    .arg(seat + 1)
-                    .arg((round * 7 + seat + room) % 11)
-                    .arg(QLatin1String(kPractice[(round + seat + room) % 5]))
-                    .arg(QLocale::c().toString(finished, QStringLiteral("d MMM yyyy  HH:mm:ss"))));
+    return readReport(QStringLiteral("Pupil %1,Tillwise 2.2,You scored %2 out of 10 while practicing %3., %4")
+                          .arg(seat + 1)
+                          .arg((round * 7 + seat + room) % 11)
+                          .arg(QLatin1String(kPractice[(round + seat + room) % 5]))
+                          .arg(QLocale::c().toString(finished, QStringLiteral("d MMM yyyy  HH:mm:ss"))));
 }
 
 // The reports of bench_ingest: 500 computers of one classroom.
@@ -121,13 +112,13 @@ QList<ReportStore::Incoming> classroomFlood(int count, const QDateTime &start)
     QList<ReportStore::Incoming> list;
     list.reserve(count);
     for (int i = 0; i < count; ++i) {
-        const ScoreReport report = read(QStringLiteral("Pupil %1,Tillwise 2.2,You scored %2 out of 10 while "
-                                                       "practicing %3., 14 Dec 2026  09:%4:%5")
-                                            .arg(i % 600)
-                                            .arg(i % 11)
-                                            .arg(QLatin1String(kPractice[(i + i / 600) % 5]))
-                                            .arg(i / 60 % 60, 2, 10, QLatin1Char('0'))
-                                            .arg(i % 60, 2, 10, QLatin1Char('0')));
+        const ScoreReport report = readReport(QStringLiteral("Pupil %1,Tillwise 2.2,You scored %2 out of 10 while "
+                                                             "practicing %3., 14 Dec 2026  09:%4:%5")
+                                                  .arg(i % 600)
+                                                  .arg(i % 11)
+                                                  .arg(QLatin1String(kPractice[(i + i / 600) % 5]))
+                                                  .arg(i / 60 % 60, 2, 10, QLatin1Char('0'))
+                                                  .arg(i % 60, 2, 10, QLatin1Char('0')));
         list.append({report, QStringLiteral("10.0.%1.%2").arg(i % 500 / 250).arg(i % 250 + 1),
                      QStringLiteral("CLASS4B"), start.addMSecs(i * 37)});
     }

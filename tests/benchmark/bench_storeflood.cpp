@@ -30,14 +30,6 @@ constexpr int kReports = 20000;
 const char *const kPractice[] = {"adding coins", "coin identification", "subtracting coins less than a dollar",
                                  "greater, less than, or equal to", "totaling mixed coins"};
 
-ScoreReport reportOf(const QString &plain)
-{
-    const DatagramVerdict verdict = ReportDatagram::read(reportDatagram(plain));
-    if (!verdict.report)
-        qFatal("a benchmark report does not read");
-    return *verdict.report;
-}
-
 QString stampOf(int i)
 {
     return QStringLiteral("14 Dec 2026  %1:%2:%3")
@@ -56,7 +48,7 @@ QList<ReportStore::Incoming> flood(const QDateTime &start)
                                   .arg(i % 11)
                                   .arg(QLatin1String(kPractice[i % 5]), stampOf(i));
         // 20,000 in 10 s: one every half millisecond.
-        list.append({reportOf(plain), QStringLiteral("10.0.0.7"), QStringLiteral("CLASS4B"), start.addMSecs(i / 2)});
+        list.append({readReport(plain), QStringLiteral("10.0.0.7"), QStringLiteral("CLASS4B"), start.addMSecs(i / 2)});
     }
     return list;
 }
@@ -70,7 +62,7 @@ QList<ReportStore::Incoming> mix(const QDateTime &start)
                                   .arg(i % 600)
                                   .arg(i % 11)
                                   .arg(QLatin1String(kPractice[(i + i / 600) % 5]), stampOf(i));
-        list.append({reportOf(plain), QStringLiteral("10.0.%1.%2").arg(i % 500 / 250).arg(i % 250 + 1),
+        list.append({readReport(plain), QStringLiteral("10.0.%1.%2").arg(i % 500 / 250).arg(i % 250 + 1),
                      QStringLiteral("CLASS4B"), start.addMSecs(i * 37)});
     }
     return list;

@@ -39,19 +39,6 @@ namespace {
 
 const QDateTime kMonday(QDate(2026, 12, 14), QTime(9, 0));
 
-// A report as Tillwise writes it, read by the receiving core from the
-// datagram the tests spell out (wireformat.h).
-ScoreReport reportOf(const QString &name, int score, const QString &practice = QStringLiteral("adding coins"),
-                     const QString &stamp = QStringLiteral("14 Dec 2026  09:00:00"))
-{
-    const DatagramVerdict verdict = ReportDatagram::read(reportDatagram(
-        name + QStringLiteral(",Tillwise 2.2,You scored ") + QString::number(score)
-        + QStringLiteral(" out of 10 while practicing ") + practice + QStringLiteral("., ") + stamp));
-    if (!verdict.report)
-        qFatal("the test's report does not read: %s", qPrintable(ReportDatagram::describe(verdict.refusal)));
-    return *verdict.report;
-}
-
 ReportStore::Incoming incoming(const ScoreReport &report, const QDateTime &received,
                                const QString &computer = QStringLiteral("10.0.0.7"))
 {
@@ -163,8 +150,8 @@ private slots:
             ReportStore store;
             QCOMPARE(store.open(path()), ReportStore::Opened::Kept);
             QVERIFY(store.problem().isEmpty());
-            QCOMPARE(store.add({incoming(reportOf(QStringLiteral("Ann"), 9), kMonday),
-                                incoming(reportOf(QStringLiteral("Bo"), 10, QStringLiteral("coin identification")),
+            QCOMPARE(store.add({incoming(roundReport(QStringLiteral("Ann"), 9), kMonday),
+                                incoming(roundReport(QStringLiteral("Bo"), 10, QStringLiteral("coin identification")),
                                          kMonday.addSecs(60), QStringLiteral("10.0.0.8"))}).added,
                      2);
         }
@@ -202,7 +189,7 @@ private slots:
         QFETCH(QString, name);
         ReportStore store;
         store.open(path());
-        QCOMPARE(store.add({incoming(reportOf(name, 5), kMonday)}).added, 1);
+        QCOMPARE(store.add({incoming(roundReport(name, 5), kMonday)}).added, 1);
         QCOMPARE(namesOf(store.newest({}, 10)), QStringList{name});
         QCOMPARE(store.pupils(), QStringList{name});
     }
@@ -233,8 +220,8 @@ private slots:
         QFETCH(int, kept);
         ReportStore store;
         store.open(path());
-        const ScoreReport first = reportOf(QStringLiteral("Ann"), 9);
-        const ScoreReport second = sameText ? first : reportOf(QStringLiteral("Ann"), 8);
+        const ScoreReport first = roundReport(QStringLiteral("Ann"), 9);
+        const ScoreReport second = sameText ? first : roundReport(QStringLiteral("Ann"), 8);
         const auto one = incoming(first, kMonday);
         const auto two = incoming(second, kMonday.addSecs(secondsLater), secondComputer);
         if (sameBatch) {
@@ -250,10 +237,11 @@ private slots:
     {
         ReportStore store;
         store.open(path());
-        store.add({incoming(reportOf(QStringLiteral("Ann"), 9), kMonday),
-                   incoming(reportOf(QStringLiteral("Bo"), 8), kMonday.addSecs(1), QStringLiteral("10.0.0.8")),
-                   incoming(reportOf(QStringLiteral("Ann"), 7, QStringLiteral("subtracting coins")), kMonday.addDays(1)),
-                   incoming(reportOf(QStringLiteral("Ann"), 6), kMonday.addDays(2))});
+        store.add({incoming(roundReport(QStringLiteral("Ann"), 9), kMonday),
+                   incoming(roundReport(QStringLiteral("Bo"), 8), kMonday.addSecs(1), QStringLiteral("10.0.0.8")),
+                   incoming(roundReport(QStringLiteral("Ann"), 7, QStringLiteral("subtracting coins")),
+                            kMonday.addDays(1)),
+                   incoming(roundReport(QStringLiteral("Ann"), 6), kMonday.addDays(2))});
         QCOMPARE(store.count(), 4);
         ReportStore::Filter ann;
         ann.pupil = QStringLiteral("Ann");
@@ -281,7 +269,8 @@ private slots:
         ReportStore store;
         store.open(path());
         const auto inRoom = [](const QString &name, const QString &room, int minute) {
-            return ReportStore::Incoming{reportOf(name, 5), QStringLiteral("10.0.0.9"), room, kMonday.addSecs(minute * 60)};
+            return ReportStore::Incoming{roundReport(name, 5), QStringLiteral("10.0.0.9"), room,
+                                         kMonday.addSecs(minute * 60)};
         };
         store.add({inRoom(QStringLiteral("Ann Lee"), QStringLiteral("ROOM4"), 0),
                    inRoom(QStringLiteral("ann lee"), QStringLiteral("ROOM4"), 1),
@@ -350,9 +339,9 @@ private slots:
         const int scores[] = {4, 6, 10, 10};
         QList<ReportStore::Incoming> rounds;
         for (int i = 0; i < 4; ++i)
-            rounds.append(incoming(reportOf(QStringLiteral("Ann"), scores[i]), kMonday.addDays(i)));
-        rounds.append(incoming(reportOf(QStringLiteral("Ann"), 5, QStringLiteral("subtracting coins")), kMonday));
-        rounds.append(incoming(reportOf(QStringLiteral("Bo"), 3), kMonday, QStringLiteral("10.0.0.8")));
+            rounds.append(incoming(roundReport(QStringLiteral("Ann"), scores[i]), kMonday.addDays(i)));
+        rounds.append(incoming(roundReport(QStringLiteral("Ann"), 5, QStringLiteral("subtracting coins")), kMonday));
+        rounds.append(incoming(roundReport(QStringLiteral("Bo"), 3), kMonday, QStringLiteral("10.0.0.8")));
         QCOMPARE(store.add(rounds).added, 6);
 
         ReportStore::Filter ann;
@@ -404,7 +393,7 @@ private slots:
                 store.open(path());
                 QList<ReportStore::Incoming> many;
                 for (int i = 0; i < 2000; ++i)
-                    many.append(incoming(reportOf(QStringLiteral("P%1").arg(i), i % 11), kMonday.addSecs(i)));
+                    many.append(incoming(roundReport(QStringLiteral("P%1").arg(i), i % 11), kMonday.addSecs(i)));
                 QCOMPARE(store.add(many).added, 2000);
             }
             QFile file(path());
@@ -443,7 +432,7 @@ private slots:
         const qint64 carried = store.count();
         if (kind != QLatin1String("cut"))
             QCOMPARE(carried, 0);
-        QCOMPARE(store.add({incoming(reportOf(QStringLiteral("Ann"), 9), kMonday.addDays(7))}).added, 1);
+        QCOMPARE(store.add({incoming(roundReport(QStringLiteral("Ann"), 9), kMonday.addDays(7))}).added, 1);
         QCOMPARE(store.count(), carried + 1);
     }
 
@@ -454,17 +443,17 @@ private slots:
     {
         ReportStore first(QStringLiteral("first"));
         QCOMPARE(first.open(path()), ReportStore::Opened::Kept);
-        QCOMPARE(first.add({incoming(reportOf(QStringLiteral("Ann"), 9), kMonday)}).added, 1);
+        QCOMPARE(first.add({incoming(roundReport(QStringLiteral("Ann"), 9), kMonday)}).added, 1);
 
         ReportStore second(QStringLiteral("second"));
         QCOMPARE(second.open(path()), ReportStore::Opened::NotKept);
         QVERIFY(!second.isKeeping());
         QVERIFY2(second.problem().contains(QStringLiteral("in use")), qPrintable(second.problem()));
         QVERIFY(second.setAsidePath().isEmpty());
-        QCOMPARE(second.add({incoming(reportOf(QStringLiteral("Bo"), 9), kMonday)}).added, 1);
+        QCOMPARE(second.add({incoming(roundReport(QStringLiteral("Bo"), 9), kMonday)}).added, 1);
         QCOMPARE(namesOf(second.newest({}, 10)), QStringList{QStringLiteral("Bo")});
 
-        QCOMPARE(first.add({incoming(reportOf(QStringLiteral("Cy"), 9), kMonday)}).added, 1);
+        QCOMPARE(first.add({incoming(roundReport(QStringLiteral("Cy"), 9), kMonday)}).added, 1);
         QCOMPARE(namesOf(first.newest({}, 10)), (QStringList{"Cy", "Ann"}));
         QCOMPARE(QDir(m_folder.path()).entryList({QStringLiteral("*damaged*")}), QStringList{});
     }
@@ -476,7 +465,7 @@ private slots:
         {
             ReportStore earlier(QStringLiteral("earlier"));
             QCOMPARE(earlier.open(path()), ReportStore::Opened::Kept);
-            QCOMPARE(earlier.add({incoming(reportOf(QStringLiteral("Ann"), 9), kMonday)}).added, 1);
+            QCOMPARE(earlier.add({incoming(roundReport(QStringLiteral("Ann"), 9), kMonday)}).added, 1);
         }
         // What a lock file names: the process, the program, the computer.
         // No process has this number (Linux's largest is below it).
@@ -510,9 +499,9 @@ private slots:
         ReportStore store(QStringLiteral("board"));
         QCOMPARE(store.open(path()),
                  fileHeldByAnotherBoard ? ReportStore::Opened::NotKept : ReportStore::Opened::Kept);
-        QCOMPARE(store.add({incoming(reportOf(QStringLiteral("Ann"), 4), kMonday),
-                            incoming(reportOf(QStringLiteral("Ann"), 10), kMonday.addSecs(60)),
-                            incoming(reportOf(QStringLiteral("Bo"), 7), kMonday.addSecs(120))}).added,
+        QCOMPARE(store.add({incoming(roundReport(QStringLiteral("Ann"), 4), kMonday),
+                            incoming(roundReport(QStringLiteral("Ann"), 10), kMonday.addSecs(60)),
+                            incoming(roundReport(QStringLiteral("Bo"), 7), kMonday.addSecs(120))}).added,
                  3);
 
         QStringList seen;
@@ -523,11 +512,11 @@ private slots:
             for (const ReportStore::PupilDrill &row : reader.pupilSummary({}))
                 seen.append(QStringLiteral("%1 %2 %3").arg(row.name).arg(row.rounds).arg(row.bestScore));
             // A reader never writes.
-            seen.append(QString::number(reader.add({incoming(reportOf(QStringLiteral("Cy"), 1), kMonday)}).added));
+            seen.append(QString::number(reader.add({incoming(roundReport(QStringLiteral("Cy"), 1), kMonday)}).added));
         }));
         thread->start();
         // The board adds while the reader reads.
-        QCOMPARE(store.add({incoming(reportOf(QStringLiteral("Di"), 8), kMonday.addSecs(180))}).added, 1);
+        QCOMPARE(store.add({incoming(roundReport(QStringLiteral("Di"), 8), kMonday.addSecs(180))}).added, 1);
         QVERIFY(thread->wait(30000));
         QVERIFY(opened);
         QCOMPARE(seen.mid(0, 2), (QStringList{"Ann 2 10", "Bo 1 7"}));
@@ -565,9 +554,10 @@ private slots:
         QCOMPARE(rows[0].time, QStringLiteral("09:00:00"));
         QCOMPARE(rows[0].programId, QStringLiteral("CLASS4B"));
 
-        const ScoreReport annsFirst = reportOf(QStringLiteral("Ann"), 9);
+        const ScoreReport annsFirst = roundReport(QStringLiteral("Ann"), 9);
         const ScoreReport bosFirst =
-            reportOf(QStringLiteral("Bo"), 10, QStringLiteral("coin identification"), QStringLiteral("14 Dec 2026  09:01:00"));
+            roundReport(QStringLiteral("Bo"), 10, QStringLiteral("coin identification"),
+                        QStringLiteral("14 Dec 2026  09:01:00"));
         QCOMPARE(store.add({incoming(annsFirst, monday.addSecs(5)),
                             incoming(bosFirst, monday.addSecs(60 + 10), QStringLiteral("10.0.0.8"))})
                      .added,
@@ -616,13 +606,13 @@ private slots:
             ReportStore::Filter ann;
             ann.pupil = QStringLiteral("Ann");
             QCOMPARE(store.count(ann), 3);
-            const AddResult result = store.add({incoming(reportOf(QStringLiteral("Di"), 8), kMonday)});
+            const AddResult result = store.add({incoming(roundReport(QStringLiteral("Di"), 8), kMonday)});
             QVERIFY(!result.ok());
             QCOMPARE(result.added, 0);
             QCOMPARE(store.count(), 5);
             ReportStore writer(QStringLiteral("newer-writer"));
             QVERIFY(writer.openWriter(store.source()));
-            QCOMPARE(writer.add({incoming(reportOf(QStringLiteral("Di"), 8), kMonday)}).added, 0);
+            QCOMPARE(writer.add({incoming(roundReport(QStringLiteral("Di"), 8), kMonday)}).added, 0);
             // A reader on another thread sees the same file.
             ReportStore reader(QStringLiteral("newer-reader"));
             QVERIFY(reader.openReader(store.source()));
@@ -642,7 +632,7 @@ private slots:
             QCOMPARE(store.open(path()), ReportStore::Opened::Kept);
             QList<ReportStore::Incoming> many;
             for (int i = 0; i < kReports; ++i)
-                many.append(incoming(reportOf(QStringLiteral("P%1").arg(i), i % 11), kMonday.addSecs(i),
+                many.append(incoming(roundReport(QStringLiteral("P%1").arg(i), i % 11), kMonday.addSecs(i),
                                      QStringLiteral("10.0.%1.%2").arg(i / 250).arg(i % 250)));
             QCOMPARE(store.add(many).added, kReports);
         }
@@ -715,7 +705,7 @@ private slots:
         QCOMPARE(store.problem(), told);
         // A report saved is known again when heard again.
         const qint64 someSaved = *saved.cbegin();
-        QCOMPARE(store.add({incoming(reportOf(QStringLiteral("P%1").arg(someSaved - 1), (someSaved - 1) % 11),
+        QCOMPARE(store.add({incoming(roundReport(QStringLiteral("P%1").arg(someSaved - 1), (someSaved - 1) % 11),
                                      kMonday.addSecs(someSaved - 1 + 4),
                                      QStringLiteral("10.0.%1.%2").arg((someSaved - 1) / 250).arg((someSaved - 1) % 250))})
                      .added,
@@ -826,7 +816,7 @@ private slots:
         {
             ReportStore earlier(QStringLiteral("earlier"));
             QCOMPARE(earlier.open(file), ReportStore::Opened::Kept);
-            QCOMPARE(earlier.add({incoming(reportOf(QStringLiteral("Ann"), 9), kMonday)}).added, 1);
+            QCOMPARE(earlier.add({incoming(roundReport(QStringLiteral("Ann"), 9), kMonday)}).added, 1);
         }
         QFile::setPermissions(file, QFileDevice::Permissions(0x6666));
         const auto writeLock = [&lock](const QByteArray &contents, qint64 secondsOld) {
@@ -912,7 +902,7 @@ private slots:
                 QVERIFY(reader.openReader(store.source()));
                 QCOMPARE(reader.count(), 1);
             }
-            const AddResult result = store.add({incoming(reportOf(QStringLiteral("Bo"), 7), kMonday.addSecs(60))});
+            const AddResult result = store.add({incoming(roundReport(QStringLiteral("Bo"), 7), kMonday.addSecs(60))});
             if (opened == ReportStore::Opened::Waiting) {
                 QCOMPARE(result.fault, fault);
                 QCOMPARE(result.added, 0);
@@ -920,7 +910,8 @@ private slots:
                 // Nor does the writer on another thread keep anything.
                 ReportStore writer(QStringLiteral("waiting-writer"));
                 QVERIFY(writer.openWriter(store.source()));
-                const AddResult written = writer.add({incoming(reportOf(QStringLiteral("Cy"), 5), kMonday.addSecs(90))});
+                const AddResult written =
+                    writer.add({incoming(roundReport(QStringLiteral("Cy"), 5), kMonday.addSecs(90))});
                 QCOMPARE(written.fault, fault);
                 QCOMPARE(written.added, 0);
                 QCOMPARE(namesOf(store.newest({}, 10)), showsWhatItHolds ? QStringList{"Ann"} : QStringList{});
@@ -941,7 +932,7 @@ private slots:
         ReportStore store;
         QVERIFY2(store.open(file) == ReportStore::Opened::Kept, qPrintable(store.problem()));
         QCOMPARE(store.fault(), StoreFault::None);
-        QCOMPARE(store.add({incoming(reportOf(QStringLiteral("Bo"), 7), kMonday.addSecs(60))}).added, 1);
+        QCOMPARE(store.add({incoming(roundReport(QStringLiteral("Bo"), 7), kMonday.addSecs(60))}).added, 1);
         QCOMPARE(namesOf(store.newest({}, 10)), (QStringList{"Bo", "Ann"}));
     }
 
@@ -959,11 +950,11 @@ private slots:
         const QString file = folder + QStringLiteral("/reports.sqlite");
         ReportStore store;
         QCOMPARE(store.open(file), ReportStore::Opened::Kept);
-        QCOMPARE(store.add({incoming(reportOf(QStringLiteral("Ann"), 9), kMonday)}).added, 1);
+        QCOMPARE(store.add({incoming(roundReport(QStringLiteral("Ann"), 9), kMonday)}).added, 1);
 
         QList<ReportStore::Incoming> batch;
         for (int i = 0; i < 300; ++i)
-            batch.append(incoming(reportOf(QStringLiteral("Pupil %1").arg(i), i % 11), kMonday.addSecs(60 + i)));
+            batch.append(incoming(roundReport(QStringLiteral("Pupil %1").arg(i), i % 11), kMonday.addSecs(60 + i)));
         PrivateDisk::fill(folder);
         const AddResult full = store.add(batch);
         QCOMPARE(full.fault, StoreFault::DiskFull);

@@ -27,25 +27,14 @@ const QDateTime kMonday(QDate(2026, 12, 14), QTime(9, 0));
 const QString kBoardRole = QStringLiteral("tillwise_board");
 const QString kBoardPassword = QStringLiteral("chalk and slate");
 
-ScoreReport reportOf(const QString &name, int score, const QString &practice = QStringLiteral("adding coins"),
-                     const QString &stamp = QStringLiteral("14 Dec 2026  09:00:00"))
-{
-    const DatagramVerdict verdict = ReportDatagram::read(reportDatagram(
-        name + QStringLiteral(",Tillwise 2.2,You scored ") + QString::number(score)
-        + QStringLiteral(" out of 10 while practicing ") + practice + QStringLiteral("., ") + stamp));
-    if (!verdict.report)
-        qFatal("the test's report does not read: %s", qPrintable(ReportDatagram::describe(verdict.refusal)));
-    return *verdict.report;
-}
-
 // Report number n of a flood: each a different round, so each is kept.
 ScoreReport numbered(int n)
 {
-    return reportOf(QStringLiteral("Pupil %1").arg(n % 30), n % 11, QStringLiteral("adding coins"),
-                    QStringLiteral("14 Dec 2026  %1:%2:%3")
-                        .arg(9 + n / 3600, 2, 10, QLatin1Char('0'))
-                        .arg(n / 60 % 60, 2, 10, QLatin1Char('0'))
-                        .arg(n % 60, 2, 10, QLatin1Char('0')));
+    return roundReport(QStringLiteral("Pupil %1").arg(n % 30), n % 11, QStringLiteral("adding coins"),
+                       QStringLiteral("14 Dec 2026  %1:%2:%3")
+                           .arg(9 + n / 3600, 2, 10, QLatin1Char('0'))
+                           .arg(n / 60 % 60, 2, 10, QLatin1Char('0'))
+                           .arg(n % 60, 2, 10, QLatin1Char('0')));
 }
 
 QString grouped(qint64 number)
@@ -169,7 +158,7 @@ void SchoolStoreTest::reportsReadAlikeFromTheFileAndTheSchool()
     int minute = 0;
     for (const Round &round : rounds) {
         const QDateTime at = kMonday.addDays(round.day).addSecs(60 * ++minute);
-        batch.append({reportOf(QString::fromUtf8(round.name), round.score, QString::fromLatin1(round.practice)),
+        batch.append({roundReport(QString::fromUtf8(round.name), round.score, QString::fromLatin1(round.practice)),
                       QStringLiteral("10.0.0.%1").arg(minute), QString::fromLatin1(round.classroom), at});
     }
     ReportStore file(QStringLiteral("file"));
@@ -286,7 +275,7 @@ void SchoolStoreTest::anotherBoardsReportsAreHeardOfAtOnce()
     }));
     QElapsedTimer sent;
     sent.start();
-    board.take(QStringLiteral("ROOM4B"), reportOf(QStringLiteral("Ada"), 7), QStringLiteral("10.0.0.7"), kMonday);
+    board.take(QStringLiteral("ROOM4B"), roundReport(QStringLiteral("Ada"), 7), QStringLiteral("10.0.0.7"), kMonday);
     QTRY_VERIFY_WITH_TIMEOUT(reportsNoted > 0, 1000);
     qInfo("another board's report was noted after %lld ms", sent.elapsed());
     QCOMPARE(headTeacher.count(), 1);
