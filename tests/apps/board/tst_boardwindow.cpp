@@ -13,6 +13,7 @@
 #include "report/reportdatagram.h"
 
 #include "loopbackpeer.h"
+#include "pdftext.h"
 #include "print/qtprintservice.h"
 #include "rawgroupreceiver.h"
 #include "services/printing.h"
@@ -63,32 +64,6 @@ bool sendAnnsAddingRounds(LoopbackPeer &ann)
         QTest::qWait(20);
     }
     return true;
-}
-
-// A page of a letter-size PDF, as the print dialog's printer would put it
-// on paper.
-std::unique_ptr<PageSurface> pdfPage(const QString &path)
-{
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setOutputFileName(path);
-    printer->setPageSize(QPageSize(QPageSize::Letter));
-    return printerPage(std::move(printer));
-}
-
-// The lines of text on a PDF's pages, each with its spaces evened out.
-QStringList linesOf(const QString &pdf)
-{
-    QProcess tool;
-    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!tool.waitForFinished(30000))
-        return {};
-    QStringList lines;
-    for (const QString &line : QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\n'))) {
-        if (!line.simplified().isEmpty())
-            lines.append(line.simplified());
-    }
-    return lines;
 }
 
 ReportStore::Incoming received(const QString &name, int score, const QString &practice, const QString &computer,
@@ -456,7 +431,7 @@ private slots:
         QCOMPARE(printer.dialogsOpened, 1);
         QVERIFY(print->isEnabled());
 
-        const QStringList lines = linesOf(pdf);
+        const QStringList lines = pdfLines(pdf);
         QVERIFY2(lines.size() == 5, qPrintable(lines.join(QLatin1Char('\n'))));
         QCOMPARE(lines[0], QStringLiteral("Class summary Page 1 of 1"));
         QCOMPARE(lines[1], QStringLiteral("Printed %1, class CLASS4B, every day kept")

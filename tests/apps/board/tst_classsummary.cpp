@@ -8,6 +8,7 @@
 
 #include "print/qtprintservice.h"
 #include "services/printing.h"
+#include "pdftext.h"
 #include "skipping.h"
 
 #include <QPainter>
@@ -148,25 +149,6 @@ QByteArray run(const QString &program, const QStringList &arguments)
     return tool.readAllStandardOutput();
 }
 
-// Each page's lines of text with their spaces evened out, blank ones left out.
-QList<QStringList> pagesOf(const QString &pdf)
-{
-    const QString text = QString::fromUtf8(run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}));
-    QList<QStringList> pages;
-    QStringList sheets = text.split(QLatin1Char('\f'));
-    if (!sheets.isEmpty() && sheets.last().trimmed().isEmpty())
-        sheets.removeLast();
-    for (const QString &sheet : sheets) {
-        QStringList lines;
-        for (const QString &line : sheet.split(QLatin1Char('\n'))) {
-            if (!line.simplified().isEmpty())
-                lines.append(line.simplified());
-        }
-        pages.append(lines);
-    }
-    return pages;
-}
-
 int pdfPageCount(const QString &pdf)
 {
     static const QRegularExpression pages(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption);
@@ -297,7 +279,7 @@ private slots:
         const QString pdf = dir.filePath(QStringLiteral("summary.pdf"));
         const PdfPage paper = printToPdf(pdf, rowsOf(lines));
 
-        const QList<QStringList> pages = pagesOf(pdf);
+        const QList<QStringList> pages = pdfPages(pdf);
         QVERIFY(!pages.isEmpty());
         const int pageCount = int(pages.size());
         QCOMPARE(pdfPageCount(pdf), pageCount);

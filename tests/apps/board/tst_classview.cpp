@@ -14,6 +14,7 @@
 #include "report/reportdatagram.h"
 
 #include "loopbackpeer.h"
+#include "pdftext.h"
 #include "print/qtprintservice.h"
 #include "services/printing.h"
 #include "skipping.h"
@@ -101,26 +102,12 @@ void choose(QComboBox *combo, const QString &text)
     combo->setCurrentIndex(index);
 }
 
-// A letter-size PDF page, as the print dialog's printer would make it.
-std::unique_ptr<PageSurface> pdfPage(const QString &path)
-{
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setOutputFileName(path);
-    printer->setPageSize(QPageSize(QPageSize::Letter));
-    return printerPage(std::move(printer));
-}
-
-// The text of each page of a PDF.
+// The text of each page of a PDF, a line to a line.
 QStringList pagesOf(const QString &pdf)
 {
-    QProcess tool;
-    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!tool.waitForFinished(30000))
-        return {};
-    QStringList pages = QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
+    QStringList pages;
+    for (const QStringList &lines : pdfPages(pdf))
+        pages.append(lines.join(QLatin1Char('\n')));
     return pages;
 }
 

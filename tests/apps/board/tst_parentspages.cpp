@@ -8,6 +8,7 @@
 
 #include "print/qtprintservice.h"
 #include "services/printing.h"
+#include "pdftext.h"
 #include "skipping.h"
 
 #include <QDir>
@@ -386,27 +387,10 @@ private slots:
             TILLWISE_SKIP_OR_FAIL_UNDER_CI("pdftotext and pdftoppm (poppler-utils) are not installed");
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("parents.pdf"));
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(pdf);
-        printer->setPageSize(QPageSize(QPageSize::Letter));
-        paintParentsPages(*printerPage(std::move(printer)), {ann(), bo()}, kPrintedOn);
+        paintParentsPages(*pdfPage(pdf), {ann(), bo()}, kPrintedOn);
 
-        const QString text = QString::fromUtf8(run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf,
-                                                                                QStringLiteral("-")}));
-        QStringList sheets = text.split(QLatin1Char('\f'));
-        if (!sheets.isEmpty() && sheets.last().trimmed().isEmpty())
-            sheets.removeLast();
-        QCOMPARE(sheets.size(), 2);
-        QList<QStringList> pages;
-        for (const QString &sheet : sheets) {
-            QStringList lines;
-            for (const QString &line : sheet.split(QLatin1Char('\n'))) {
-                if (!line.simplified().isEmpty())
-                    lines.append(line.simplified());
-            }
-            pages.append(lines);
-        }
+        const QList<QStringList> pages = pdfPages(pdf);
+        QCOMPARE(pages.size(), 2);
         const QString days = QStringLiteral("2026-09-01 to 2026-12-11, printed 2026-12-12");
         QCOMPARE(pages[0], QStringList({"Ann Archer Page 1 of 2", "Class 4B", days, "Count Coins",
                                         "4 rounds Best score 9 of 10 Last score 9 of 10 60% to 85% (rising)",
