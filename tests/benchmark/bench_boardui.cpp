@@ -19,6 +19,7 @@
 
 #include "board/boardwindow.h"
 
+#include "framewatch.h"
 #include "loopbackpeer.h"
 #include "privatenetwork.h"
 #include "report/groupreceiver.h"
@@ -82,49 +83,6 @@ class NoPrinter : public PrintService
 {
 public:
     std::unique_ptr<PageSurface> openPrintDialog() override { return std::make_unique<NoPage>(); }
-};
-
-// The gaps between the ticks of a 5 ms timer on the window's thread.
-class FrameWatch
-{
-public:
-    FrameWatch()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
-            m_gaps.push_back(m_clock.nsecsElapsed());
-            m_clock.start();
-        });
-    }
-    void start()
-    {
-        m_gaps.clear();
-        m_clock.start();
-        m_timer.start();
-    }
-    void stop() { m_timer.stop(); }
-
-    void print(const char *what) const
-    {
-        std::vector<qint64> sorted = m_gaps;
-        std::sort(sorted.begin(), sorted.end());
-        if (sorted.empty()) {
-            std::printf("%s: no frames\n", what);
-            return;
-        }
-        const qint64 longest = sorted.back();
-        const qint64 p99 = sorted[std::min(sorted.size() - 1, size_t(sorted.size() * 0.99))];
-        const auto over = std::count_if(sorted.begin(), sorted.end(), [](qint64 gap) { return gap > 50'000'000; });
-        std::printf("%s: %zu frames, longest %.1f ms, 99th percentile %.1f ms, %ld over 50 ms\n", what, sorted.size(),
-                    longest / 1e6, p99 / 1e6, long(over));
-    }
-    qint64 longest() const { return m_gaps.empty() ? 0 : *std::max_element(m_gaps.begin(), m_gaps.end()); }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    std::vector<qint64> m_gaps;
 };
 
 // How many reports the board says it keeps.

@@ -32,6 +32,7 @@
 #include "board/boardwindow.h"
 #include "board/classrecord.h"
 #include "fakeservices.h"
+#include "framewatch.h"
 #include "ingest/boardingest.h"
 #include "privatepostgres.h"
 #include "report/reportdatagram.h"
@@ -75,7 +76,6 @@ constexpr int kRoomsPerBoard = kClassrooms / kBoards;
 constexpr qint64 kRoundNs = 60'000'000'000; // a pupil's round a minute
 // A round ends up to this much before or after its even place in the minute.
 constexpr qint64 kJitterNs = 5'000'000'000;
-constexpr double kFrameTargetMs = 50;
 constexpr int kIngestReports = 10'000;
 constexpr int kPollMs = 10;
 const QString kBoardRole = QStringLiteral("tillwise_board");
@@ -150,52 +150,6 @@ QString grouped(qint64 number)
 {
     return QLocale(QLocale::English, QLocale::UnitedStates).toString(number);
 }
-
-// The gaps between the ticks of a 5 ms timer on the window's thread: a gap
-// is a frame the head teacher waits for.
-class FrameWatch
-{
-public:
-    FrameWatch()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
-            m_gaps.push_back(m_clock.nsecsElapsed());
-            m_clock.start();
-        });
-    }
-    void start()
-    {
-        m_gaps.clear();
-        m_clock.start();
-        m_timer.start();
-    }
-    void stop() { m_timer.stop(); }
-
-    void print(const char *what) const
-    {
-        std::vector<qint64> sorted = m_gaps;
-        std::sort(sorted.begin(), sorted.end());
-        if (sorted.empty()) {
-            std::printf("%s: no frames\n", what);
-            return;
-        }
-        const double longest = sorted.back() / 1e6;
-        const double p99 = sorted[std::min(sorted.size() - 1, size_t(sorted.size() * 0.99))] / 1e6;
-        const auto over = std::count_if(sorted.begin(), sorted.end(),
-                                        [](qint64 gap) { return gap > qint64(kFrameTargetMs * 1e6); });
-        std::printf("%s: %zu frames, longest %.1f ms, 99th percentile %.1f ms, %ld over %.0f ms (target: none "
-                    "over %.0f ms: %s)\n",
-                    what, sorted.size(), longest, p99, long(over), kFrameTargetMs, kFrameTargetMs,
-                    longest <= kFrameTargetMs ? "met" : "NOT met");
-    }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    std::vector<qint64> m_gaps;
-};
 
 // The classroom boards, on a thread of their own, as each would be on a
 // computer of its own: the head teacher's window shares nothing with them
