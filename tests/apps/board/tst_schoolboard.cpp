@@ -79,9 +79,11 @@ private slots:
     {
         FakePrintService printer;
         BoardWindow first(school(), printer);
+        Opening firstOpening(first);
         BoardWindow second(school(), printer);
-        QVERIFY(opened(first));
-        QVERIFY(opened(second));
+        Opening secondOpening(second);
+        QVERIFY(firstOpening.done());
+        QVERIFY(secondOpening.done());
         first.setProgramIds({kRoom});
         second.setProgramIds({kRoom});
         QTest::qWait(300); // both have joined the group
@@ -114,9 +116,11 @@ private slots:
     {
         FakePrintService printer;
         BoardWindow classroom(school(), printer);
+        Opening classroomOpening(classroom);
         BoardWindow headTeacher(school(), printer);
-        QVERIFY(opened(classroom));
-        QVERIFY(opened(headTeacher));
+        Opening headTeacherOpening(headTeacher);
+        QVERIFY(classroomOpening.done());
+        QVERIFY(headTeacherOpening.done());
         classroom.setProgramIds({kRoom});
         // The head teacher's board hears no classroom and says so.
         QVERIFY2(headTeacher.statusText().contains(QStringLiteral("listens for no program ID")),
@@ -150,7 +154,7 @@ private slots:
         own.path = folder.filePath(QStringLiteral("reports.sqlite"));
         FakePrintService printer;
         BoardWindow board(own, printer);
-        QVERIFY(opened(board));
+        QVERIFY(Opening(board).done());
         board.setProgramIds({kRoom});
         QTest::qWait(300);
         LoopbackPeer desk(QStringLiteral("127.0.0.12"));
@@ -192,11 +196,21 @@ private:
 
     int kept() { return m_server->value(QStringLiteral("SELECT count(*) FROM reports"), QStringLiteral("tillwise")).toInt(); }
 
-    static bool opened(BoardWindow &board)
+    // A board's first reading of the class, watched from the moment the
+    // board is made: two boards read at once, and the second may be done
+    // while the test still waits for the first.
+    class Opening
     {
-        QSignalSpy read(&board, &BoardWindow::classRead);
-        return read.wait(15000);
-    }
+    public:
+        explicit Opening(BoardWindow &board)
+            : m_read(&board, &BoardWindow::classRead)
+        {
+        }
+        bool done() { return !m_read.isEmpty() || m_read.wait(15000); }
+
+    private:
+        QSignalSpy m_read;
+    };
 
     std::unique_ptr<PrivatePostgres> m_server;
 };
