@@ -46,10 +46,7 @@ QList<ReportStore::Incoming> reports(int count, const QDateTime &start)
                                   .arg(QLatin1String(kPractice[(i + i / 600) % 5]))
                                   .arg(i / 60 % 60, 2, 10, QLatin1Char('0'))
                                   .arg(i % 60, 2, 10, QLatin1Char('0'));
-        const DatagramVerdict verdict = ReportDatagram::read(reportDatagram(plain));
-        if (!verdict.report)
-            qFatal("a benchmark report does not read");
-        list.append({*verdict.report, QStringLiteral("10.0.%1.%2").arg(i % 500 / 250).arg(i % 250 + 1),
+        list.append({readReport(plain), QStringLiteral("10.0.%1.%2").arg(i % 500 / 250).arg(i % 250 + 1),
                      QStringLiteral("CLASS4B"), start.addMSecs(i * 37)});
     }
     return list;

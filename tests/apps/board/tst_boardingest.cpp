@@ -29,12 +29,8 @@ ReportStore::Incoming numbered(int n, const QString &computer = QStringLiteral("
                               .arg(9 + n / 3600, 2, 10, QLatin1Char('0'))
                               .arg(n / 60 % 60, 2, 10, QLatin1Char('0'))
                               .arg(n % 60, 2, 10, QLatin1Char('0'));
-    const DatagramVerdict verdict = ReportDatagram::read(reportDatagram(
-        name + QStringLiteral(",Tillwise 2.2,You scored ") + QString::number(n % 11)
-        + QStringLiteral(" out of 10 while practicing adding coins., ") + stamp));
-    if (!verdict.report)
-        qFatal("the test's report does not read");
-    return {*verdict.report, computer, QStringLiteral("CLASS4B"), QDateTime::currentDateTime()};
+    return {roundReport(name, n % 11, QStringLiteral("adding coins"), stamp), computer, QStringLiteral("CLASS4B"),
+            QDateTime::currentDateTime()};
 }
 
 void takeAll(BoardIngest &ingest, const QList<ReportStore::Incoming> &reports)

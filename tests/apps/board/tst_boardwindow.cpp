@@ -69,10 +69,7 @@ bool sendAnnsAddingRounds(LoopbackPeer &ann)
 ReportStore::Incoming received(const QString &name, int score, const QString &practice, const QString &computer,
                                const QDateTime &at)
 {
-    const DatagramVerdict verdict = ReportDatagram::read(reportDatagram(reportOf(name, score, practice)));
-    if (!verdict.report)
-        qFatal("the test's report does not read");
-    return {*verdict.report, computer, QStringLiteral("CLASS4B"), at};
+    return {readReport(reportOf(name, score, practice)), computer, QStringLiteral("CLASS4B"), at};
 }
 
 // Shows the board and opens its Reports tab, as a teacher does; its table,

@@ -51,10 +51,7 @@ ReportStore::Incoming sent(const QString &name, int score, const QString &practi
     const QString text = name + QStringLiteral(",Tillwise 2.2,You scored ") + QString::number(score)
                          + QStringLiteral(" out of 10 while practicing ") + practice
                          + QStringLiteral("., 14 Dec 2026  09:%1:00").arg(minute, 2, 10, QLatin1Char('0'));
-    const DatagramVerdict verdict = ReportDatagram::read(reportDatagram(text));
-    if (!verdict.report)
-        qFatal("the test's report does not read");
-    return {*verdict.report, computer, room, QDateTime(kToday.addDays(-daysAgo), QTime(9, minute))};
+    return {readReport(text), computer, room, QDateTime(kToday.addDays(-daysAgo), QTime(9, minute))};
 }
 
 // The class, by hand:
